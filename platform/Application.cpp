@@ -1,0 +1,131 @@
+// The event loop: handle what is queued, paint when the queue is empty, then block for more.
+#include "platform/Application.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/Screen.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr), FHost(CreateDefaultHost()) {}
+
+TApplication::~TApplication()
+{
+    // The forms go before the host their windows belong to.
+    DestroyComponents();
+}
+
+void TApplication::Initialize()
+{
+    if (FInitialized) return;
+    FInitialized = true;
+    try {
+        FHost->Open();
+        Screen->SetPixelsPerInch(FHost->PixelsPerInch());
+    } catch (const std::exception& E) {
+        HandleException(E);
+    }
+}
+
+void TApplication::LoadForm(TForm& Form)
+{
+    try {
+        Form.Load();
+    } catch (const EReadError& E) {
+        // A form that does not read cannot be shown half made.
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, E.what());
+        Terminate(1);
+    } catch (const std::exception& E) {
+        HandleException(E);
+    }
+}
+
+void TApplication::Terminate(int Code)
+{
+    if (!FTerminated) FExitCode = Code;
+    FTerminated = true;
+}
+
+void TApplication::HandleException(const std::exception& E)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, E.what());
+    if (dynamic_cast<const EPlatformError*>(&E)) {
+        Terminate(1);
+        return;
+    }
+    if (FMainForm && FMainForm->Window()) FHost->ShowError(FMainForm->Caption(), E.what());
+}
+
+TForm* TApplication::FormOf(const TWindow* Window) const
+{
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (auto* Form = dynamic_cast<TForm*>(Component(I)); Form && Form->Window() == Window) return Form;
+    return nullptr;
+}
+
+void TApplication::Dispatch(const THostEvent& Event)
+{
+    TForm* Form = FormOf(Event.Window);
+    if (!Form) return;
+    switch (Event.Kind) {
+        case THostEventKind::Mouse: Form->DispatchMouse(Event.Mouse); break;
+        case THostEventKind::Resized: Form->ClientResized(Event.Area.Width(), Event.Area.Height()); break;
+        case THostEventKind::Exposed: Form->InvalidateRect(Event.Area); break;
+        case THostEventKind::CloseRequested: Form->Close(); break;
+    }
+}
+
+void TApplication::DispatchSafely(const THostEvent& Event)
+{
+    try {
+        Dispatch(Event);
+    } catch (const std::exception& E) {
+        HandleException(E);
+    }
+}
+
+void TApplication::PaintForms()
+{
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (auto* Form = dynamic_cast<TForm*>(Component(I))) {
+            try {
+                Form->Update();
+            } catch (const std::exception& E) {
+                HandleException(E);
+            }
+        }
+}
+
+void TApplication::ProcessMessages()
+{
+    THostEvent Event;
+    while (!FTerminated && FHost->PollEvent(Event)) DispatchSafely(Event);
+    PaintForms();
+}
+
+void TApplication::Run()
+{
+    if (FTerminated || !FMainForm) return;
+    try {
+        FMainForm->Show();
+    } catch (const std::exception& E) {
+        HandleException(E);
+        Terminate(1);
+        return;
+    }
+    THostEvent Event;
+    while (!FTerminated) {
+        if (!FHost->PollEvent(Event)) {
+            PaintForms();
+            try {
+                if (!FHost->WaitEvent(Event)) break;
+            } catch (const std::exception& E) {
+                HandleException(E);
+                Terminate(1);
+                break;
+            }
+        }
+        DispatchSafely(Event);
+    }
+}

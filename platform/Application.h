@@ -1,0 +1,62 @@
+// The application object: the host, the forms it owns, the event loop and the default error handler.
+#pragma once
+
+#include <exception>
+#include <memory>
+
+#include "platform/Classes.h"
+#include "platform/Forms.h"
+#include "platform/Host.h"
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+    const char* ClassName() const override { return "TApplication"; }
+
+    // Connects to the window system and takes the screen's resolution from it.
+    void Initialize();
+
+    // Makes the form, stores it in Reference before it loads (so OnCreate can use it) and loads it.
+    template <class T>
+    void CreateForm(T*& Reference)
+    {
+        if (FTerminated) return;
+        T* Form = Create<T>();
+        Reference = Form;
+        Form->OnForget = [&Reference, Form] {
+            if (Reference == Form) Reference = nullptr;
+        };
+        if (!FMainForm) FMainForm = Form;
+        LoadForm(*Form);
+    }
+
+    // Shows the main form and dispatches events until the application terminates.
+    void Run();
+    // Handles every queued event, then paints what became invalid.
+    void ProcessMessages();
+    void Terminate(int Code = 0);
+    bool Terminated() const { return FTerminated; }
+    int ExitCode() const { return FExitCode; }
+
+    // Reports an exception that escaped a handler; the loop goes on, unless the platform itself failed.
+    void HandleException(const std::exception& E);
+
+    TForm* MainForm() const { return FMainForm; }
+    THost* Host() const { return FHost.get(); }
+
+private:
+    void LoadForm(TForm& Form);
+    void Dispatch(const THostEvent& Event);
+    void DispatchSafely(const THostEvent& Event);
+    void PaintForms();
+    TForm* FormOf(const TWindow* Window) const;
+
+    std::unique_ptr<THost> FHost;
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    bool FInitialized = false;
+    int FExitCode = 0;
+};
+
+extern TApplication* Application;

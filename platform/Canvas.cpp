@@ -1,0 +1,51 @@
+// Pixel drawing for the layer's painting.
+#include "platform/Canvas.h"
+
+#include "platform/FontEngine.h"
+
+TCanvas::TCanvas(const TFrameBuffer& Frame, const TRect& Clip, TPoint Origin)
+    : FFrame(Frame), FClip(Clip.Intersection({0, 0, Frame.Width, Frame.Height})), FOrigin(Origin)
+{
+}
+
+TCanvas TCanvas::Sub(TPoint Origin, const TRect& Clip) const
+{
+    TCanvas C(*this);
+    C.FOrigin = {FOrigin.X + Origin.X, FOrigin.Y + Origin.Y};
+    C.FClip = FClip.Intersection(Clip.Offset(C.FOrigin.X, C.FOrigin.Y));
+    return C;
+}
+
+void TCanvas::FillRect(const TRect& R, std::uint32_t Pixel)
+{
+    TRect Area = R.Offset(FOrigin.X, FOrigin.Y).Intersection(FClip);
+    for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
+        std::uint32_t* Row = FFrame.Pixels + static_cast<long>(Y) * FFrame.Stride;
+        for (int X = Area.Left; X < Area.Right; ++X) Row[X] = Pixel;
+    }
+}
+
+void TCanvas::DrawMask(const TGlyphMask& Mask, int X, int Y, std::uint32_t Pixel)
+{
+    int Left = FOrigin.X + X - Mask.OriginX;
+    int Top = FOrigin.Y + Y;
+    TRect Area = Bounds(Left, Top, Mask.Width, Mask.Height).Intersection(FClip);
+    const std::uint32_t R = (Pixel >> 16) & 0xFF, G = (Pixel >> 8) & 0xFF, B = Pixel & 0xFF;
+    for (int PY = Area.Top; PY < Area.Bottom; ++PY) {
+        std::uint32_t* Row = FFrame.Pixels + static_cast<long>(PY) * FFrame.Stride;
+        const std::uint8_t* Cover = Mask.Coverage.data() + static_cast<long>(PY - Top) * Mask.Width - Left;
+        for (int PX = Area.Left; PX < Area.Right; ++PX) {
+            std::uint32_t A = Cover[PX];
+            if (A == 0) continue;
+            if (A == 255) {
+                Row[PX] = Pixel;
+                continue;
+            }
+            std::uint32_t D = Row[PX], Rest = 255 - A;
+            std::uint32_t DR = (R * A + ((D >> 16) & 0xFF) * Rest + 127) / 255;
+            std::uint32_t DG = (G * A + ((D >> 8) & 0xFF) * Rest + 127) / 255;
+            std::uint32_t DB = (B * A + (D & 0xFF) * Rest + 127) / 255;
+            Row[PX] = (DR << 16) | (DG << 8) | DB;
+        }
+    }
+}

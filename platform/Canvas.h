@@ -1,0 +1,38 @@
+// Drawing into a frame of 0x00RRGGBB pixels, clipped to a rectangle, at an origin.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Types.h"
+
+struct TFrameBuffer {
+    std::uint32_t* Pixels = nullptr;
+    int Width = 0, Height = 0;
+    int Stride = 0;  // in pixels
+
+    std::uint32_t At(int X, int Y) const { return Pixels[static_cast<long>(Y) * Stride + X]; }
+};
+
+struct TGlyphMask;
+
+class TCanvas {
+public:
+    TCanvas(const TFrameBuffer& Frame, const TRect& Clip, TPoint Origin = {});
+
+    // A canvas for a part of this one: coordinates from Origin, drawing confined to Clip.
+    TCanvas Sub(TPoint Origin, const TRect& Clip) const;
+
+    void FillRect(const TRect& R, std::uint32_t Pixel);
+    // Blends Pixel into the frame through the mask's coverage, with the mask's pen origin at (X, Y).
+    void DrawMask(const TGlyphMask& Mask, int X, int Y, std::uint32_t Pixel);
+    void HLine(int X0, int X1, int Y, std::uint32_t Pixel) { FillRect({X0, Y, X1, Y + 1}, Pixel); }
+    void VLine(int X, int Y0, int Y1, std::uint32_t Pixel) { FillRect({X, Y0, X + 1, Y1}, Pixel); }
+
+    const TRect& ClipRect() const { return FClip; }  // in frame coordinates
+    TPoint Origin() const { return FOrigin; }
+
+private:
+    TFrameBuffer FFrame;
+    TRect FClip;
+    TPoint FOrigin;
+};

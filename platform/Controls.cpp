@@ -1,0 +1,130 @@
+// Controls and the containers that paint them and find them under the mouse.
+#include "platform/Controls.h"
+
+#include <algorithm>
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
+{
+    FFont.OnChange = TMethod<TFont::TChange>::Of<&TControl::FontChangeHandler>(this);
+}
+
+TControl::~TControl()
+{
+    if (FParent) FParent->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* Value)
+{
+    if (Value == FParent) return;
+    if (FParent) FParent->RemoveControl(this);
+    FParent = Value;
+    if (FParent) {
+        FParent->InsertControl(this);
+        if (FParentColor) FColor = FParent->Color();
+        if (FParentFont) ParentFontChanged();
+        Invalidate();
+    }
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    TRect Old = BoundsRect();
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (FParent) FParent->ControlBoundsChanged(this, Old);
+}
+
+void TControl::SetVisible(bool Value)
+{
+    if (Value == FVisible) return;
+    FVisible = Value;
+    if (FParent) FParent->ControlBoundsChanged(this, BoundsRect());
+}
+
+void TControl::SetColor(TColor Value)
+{
+    FParentColor = false;
+    if (Value == FColor) return;
+    FColor = Value;
+    Invalidate();
+}
+
+void TControl::Invalidate()
+{
+    if (FParent && FVisible) FParent->InvalidateRect(BoundsRect());
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseDown(this, Button, Shift, X, Y); }
+void TControl::MouseMove(TShiftState Shift, int X, int Y) { OnMouseMove(this, Shift, X, Y); }
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseUp(this, Button, Shift, X, Y); }
+
+void TControl::Paint(TCanvas&) {}
+
+void TControl::ParentFontChanged()
+{
+    FAssigningParentFont = true;
+    FFont.Assign(*FParent->Font());
+    FAssigningParentFont = false;
+}
+
+void TControl::FontChangeHandler(TFont::TChange What)
+{
+    // A font of its own stops following the parent's.
+    if (!FAssigningParentFont) FParentFont = false;
+    FontChanged(What);
+    Invalidate();
+}
+
+TWinControl::~TWinControl()
+{
+    for (TControl* C : FControls) C->FParent = nullptr;
+}
+
+TControl* TWinControl::ControlAtPos(TPoint P) const
+{
+    for (auto It = FControls.rbegin(); It != FControls.rend(); ++It)
+        if ((*It)->Visible() && (*It)->BoundsRect().Contains(P)) return *It;
+    return nullptr;
+}
+
+void TWinControl::InsertControl(TControl* C) { FControls.push_back(C); }
+
+void TWinControl::RemoveControl(TControl* C)
+{
+    C->Invalidate();
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), C), FControls.end());
+}
+
+void TWinControl::ControlBoundsChanged(TControl* C, const TRect& Old)
+{
+    InvalidateRect(Old);
+    if (C->Visible()) InvalidateRect(C->BoundsRect());
+}
+
+void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
+{
+    for (TControl* C : FControls) {
+        if (!C->Visible()) continue;
+        TRect R = C->BoundsRect();
+        if (!R.Intersects(Area)) continue;
+        TCanvas Sub = Canvas.Sub({R.Left, R.Top}, R.Intersection(Area).Offset(-R.Left, -R.Top));
+        C->Paint(Sub);
+    }
+}
+
+void TWinControl::NotifyFontChanged()
+{
+    for (TControl* C : FControls)
+        if (C->FParentFont) C->ParentFontChanged();
+}
+
+void TWinControl::ScrollControls(int DX, int DY)
+{
+    for (TControl* C : FControls) {
+        C->FLeft -= DX;
+        C->FTop -= DY;
+    }
+}

@@ -1,0 +1,104 @@
+// Controls: a rectangle on a parent, painted by it, receiving the mouse through it.
+#pragma once
+
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+
+class TWinControl;
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+    const char* ClassName() const override { return "TControl"; }
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* Value);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value) { FEnabled = Value; }
+
+    TFont* Font() { return &FFont; }
+    const TFont* Font() const { return &FFont; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+
+    // Asks the parent to repaint this control's rectangle when the queue is next empty.
+    void Invalidate();
+
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    // Mouse input in this control's own pixels; the defaults call the handlers.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // Paints into a canvas whose origin is this control's top-left corner, clipped to its rectangle.
+    virtual void Paint(TCanvas& Canvas);
+
+protected:
+    virtual void FontChanged(TFont::TChange) {}
+    // Whether the control follows its parent's font until its own is changed.
+    bool FParentFont = true;
+    // Whether the control takes its parent's colour.
+    bool FParentColor = true;
+
+private:
+    void ParentFontChanged();
+    friend class TWinControl;
+    void FontChangeHandler(TFont::TChange What);
+
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    bool FVisible = true;
+    bool FEnabled = true;
+    TFont FFont;
+    TColor FColor = clBtnFace;
+    bool FAssigningParentFont = false;
+};
+
+// A control that holds others; they are painted in insertion order, so the last is on top.
+class TWinControl : public TControl {
+public:
+    using TControl::TControl;
+    ~TWinControl() override;
+    const char* ClassName() const override { return "TWinControl"; }
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Control(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
+    // The topmost visible control whose rectangle holds the point, in client pixels; nullptr for none.
+    TControl* ControlAtPos(TPoint P) const;
+
+    virtual void InvalidateRect(const TRect& R) = 0;
+
+protected:
+    friend class TControl;
+    virtual void InsertControl(TControl* C);
+    virtual void RemoveControl(TControl* C);
+    // A child moved or resized: both places need painting.
+    virtual void ControlBoundsChanged(TControl* C, const TRect& Old);
+    void PaintControls(TCanvas& Canvas, const TRect& Area);
+    void NotifyFontChanged();
+    // Moves every child by (-DX, -DY) at once, as scrolling does; the caller repaints.
+    void ScrollControls(int DX, int DY);
+
+    std::vector<TControl*> FControls;
+};

@@ -1,0 +1,336 @@
+// Forms: loading, mouse routing with capture, automatic scrolling and painting what is invalid.
+#include "platform/Forms.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Application.h"
+#include "platform/FormStream.h"
+#include "platform/Resources.h"
+#include "platform/Screen.h"
+
+// The properties a stored description may give a form, applied in the order it gives them.
+struct TFormProperties {
+    static TForm& F(TComponent& C) { return static_cast<TForm&>(C); }
+    static constexpr TPropertyInfo Table[] = {
+        {"Left", [](TComponent& C, TComponent&, const TValue& V) { F(C).SetLeft(ValueToInt(V)); }},
+        {"Top", [](TComponent& C, TComponent&, const TValue& V) { F(C).SetTop(ValueToInt(V)); }},
+        {"Width", [](TComponent& C, TComponent&, const TValue& V) { F(C).SetWidth(ValueToInt(V)); }},
+        {"Height", [](TComponent& C, TComponent&, const TValue& V) { F(C).SetHeight(ValueToInt(V)); }},
+        {"ClientWidth",
+         [](TComponent& C, TComponent&, const TValue& V) {
+             TForm& Form = F(C);
+             Form.SetWidth(Form.Width() - Form.FWindowWidth + ValueToInt(V));
+         }},
+        {"ClientHeight",
+         [](TComponent& C, TComponent&, const TValue& V) {
+             TForm& Form = F(C);
+             Form.SetHeight(Form.Height() - Form.FWindowHeight + ValueToInt(V));
+         }},
+        {"Caption", [](TComponent& C, TComponent&, const TValue& V) { F(C).SetCaption(ValueToString(V)); }},
+        {"Color", [](TComponent& C, TComponent&, const TValue& V) { F(C).SetColor(ValueToColor(V)); }},
+        {"Font.Charset", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetCharset(ValueToCharset(V)); }},
+        {"Font.Color", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetColor(ValueToColor(V)); }},
+        {"Font.Height", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetHeight(ValueToInt(V)); }},
+        {"Font.Size", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetSize(ValueToInt(V)); }},
+        {"Font.Name", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetName(ValueToString(V)); }},
+        {"Font.Style", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetStyle(ValueToFontStyles(V)); }},
+        {"OldCreateOrder", [](TComponent& C, TComponent&, const TValue& V) { F(C).FOldCreateOrder = ValueToBool(V); }},
+        {"OnCreate", [](TComponent& C, TComponent& Root, const TValue& V) { F(C).OnCreate = ValueToNotifyEvent(V, Root); }},
+        {"PixelsPerInch", [](TComponent& C, TComponent&, const TValue& V) { F(C).FPixelsPerInch = ValueToInt(V); }},
+        {"TextHeight", [](TComponent& C, TComponent&, const TValue& V) { F(C).FTextHeight = ValueToInt(V); }},
+    };
+};
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {}
+
+TForm::~TForm()
+{
+    DestroyComponents();
+    if (OnForget) OnForget();
+}
+
+const TPropertyInfo* TForm::FindProperty(std::string_view Name) const
+{
+    return FindPropertyInfo(TFormProperties::Table, Name);
+}
+
+void TForm::Load()
+{
+    std::string Resource = ClassName();
+    std::transform(Resource.begin(), Resource.end(), Resource.begin(),
+                   [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
+    TStreamObject Stored = ReadFormStream(FindResource(Resource), Resource);
+    if (Stored.ClassName != ClassName())
+        throw EReadError(Stored.Name + ": class " + Stored.ClassName + " found where " + ClassName() + " is expected");
+    SetName(Stored.Name);
+    for (const TStreamProperty& P : Stored.Properties) {
+        const TPropertyInfo* Info = FindProperty(P.Name);
+        if (!Info) throw EReadError(Stored.Name + "." + P.Name + ": no such property");
+        try {
+            Info->Set(*this, *this, P.Value);
+        } catch (const EReadError& E) {
+            throw EReadError(Stored.Name + "." + P.Name + E.what());
+        }
+    }
+    if (!Stored.Children.empty())
+        throw EReadError(Stored.Name + "." + Stored.Children.front().Name + ": a form of class " + ClassName() +
+                         " holds no stored " + Stored.Children.front().ClassName);
+    ScaleToScreen();
+    try {
+        OnCreate(this);
+    } catch (const std::exception& E) {
+        Application->HandleException(E);
+    }
+}
+
+// A description made at another resolution keeps its proportions: size and font scale, position not.
+void TForm::ScaleToScreen()
+{
+    int Screen96 = Screen->PixelsPerInch();
+    if (FPixelsPerInch <= 0 || Screen96 == FPixelsPerInch) return;
+    SetBounds(Left(), Top(), MulDiv(Width(), Screen96, FPixelsPerInch), MulDiv(Height(), Screen96, FPixelsPerInch));
+    Font()->SetHeight(MulDiv(Font()->Height(), Screen96, FPixelsPerInch));
+    FTextHeight = MulDiv(FTextHeight, Screen96, FPixelsPerInch);
+    FPixelsPerInch = Screen96;
+}
+
+void TForm::SetCaption(const std::string& Value)
+{
+    if (Value == FCaption) return;
+    FCaption = Value;
+    if (FWindow) FWindow->SetCaption(FCaption);
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    // Until the window system has made the window, its frame is unknown and the client is the whole.
+    if (!FWindow) ClientResized(std::max(0, AWidth), std::max(0, AHeight));
+}
+
+int TForm::ClientWidth() const { return FWindowWidth - (FVertScrollBar.Visible() ? TControlScrollBar::Thickness : 0); }
+int TForm::ClientHeight() const { return FWindowHeight - (FHorzScrollBar.Visible() ? TControlScrollBar::Thickness : 0); }
+
+void TForm::FontChanged(TFont::TChange) { NotifyFontChanged(); }
+
+void TForm::Show()
+{
+    if (!FWindow) {
+        TWindowSpec Spec{BoundsRect(), FCaption, {}};
+        try {
+            Spec.Icon = FindResource("MAINICON");
+        } catch (const EResNotFound&) {
+            // A window without an icon of its own still works; the window system shows its default.
+        }
+        FWindow = Application->Host()->CreateWindow(Spec);
+        TPoint Client = FWindow->ClientSize();
+        FWindowWidth = -1;  // the whole window needs painting, whatever its size
+        ClientResized(Client.X, Client.Y);
+    }
+    FWindow->Show();
+}
+
+void TForm::Close()
+{
+    if (Application->MainForm() == this) Application->Terminate();
+}
+
+void TForm::ClientResized(int AWidth, int AHeight)
+{
+    if (AWidth == FWindowWidth && AHeight == FWindowHeight) return;
+    FWindowWidth = AWidth;
+    FWindowHeight = AHeight;
+    UpdateScrollBars();
+    FInvalidCount = 0;
+    InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
+}
+
+void TForm::InsertControl(TControl* C)
+{
+    TWinControl::InsertControl(C);
+    UpdateScrollBars();
+}
+
+void TForm::RemoveControl(TControl* C)
+{
+    if (FCaptureControl == C) FCaptureControl = nullptr;
+    TWinControl::RemoveControl(C);
+    if (!Destroying()) UpdateScrollBars();
+}
+
+void TForm::ControlBoundsChanged(TControl* C, const TRect& Old)
+{
+    TWinControl::ControlBoundsChanged(C, Old);
+    UpdateScrollBars();
+}
+
+// Decide one bar, take its room, decide the other, then look at the first again.
+void TForm::UpdateScrollBars()
+{
+    long long Right = 0, Bottom = 0;
+    for (TControl* C : FControls) {
+        if (!C->Visible()) continue;
+        Right = std::max<long long>(Right, static_cast<long long>(C->Left()) + C->Width() + FHorzScrollBar.FPosition);
+        Bottom = std::max<long long>(Bottom, static_cast<long long>(C->Top()) + C->Height() + FVertScrollBar.FPosition);
+    }
+    const int T = TControlScrollBar::Thickness;
+    bool Horz = Right > FWindowWidth;
+    bool Vert = Bottom > FWindowHeight - (Horz ? T : 0);
+    if (Vert && !Horz) {
+        Horz = Right > FWindowWidth - T;
+        if (Horz) Vert = Bottom > FWindowHeight - T;
+    }
+    bool Changed = Horz != FHorzScrollBar.FVisible || Vert != FVertScrollBar.FVisible;
+    TControlScrollBar* Bars[] = {&FHorzScrollBar, &FVertScrollBar};
+    TRect OldBars[] = {FHorzScrollBar.FBar, FVertScrollBar.FBar};
+    int OldThumbs[2][3] = {{FHorzScrollBar.FRange, FHorzScrollBar.FPosition, FHorzScrollBar.FPage},
+                           {FVertScrollBar.FRange, FVertScrollBar.FPosition, FVertScrollBar.FPage}};
+    FHorzScrollBar.FVisible = Horz;
+    FVertScrollBar.FVisible = Vert;
+    FHorzScrollBar.FRange = static_cast<int>(std::min<long long>(Right, INT32_MAX));
+    FVertScrollBar.FRange = static_cast<int>(std::min<long long>(Bottom, INT32_MAX));
+    FHorzScrollBar.FPage = ClientWidth();
+    FVertScrollBar.FPage = ClientHeight();
+    FHorzScrollBar.FBar = Horz ? TRect{0, FWindowHeight - T, ClientWidth(), FWindowHeight} : TRect{};
+    FVertScrollBar.FBar = Vert ? TRect{FWindowWidth - T, 0, FWindowWidth, ClientHeight()} : TRect{};
+    for (TControlScrollBar* Bar : Bars) {
+        // A range that shrank below the view scrolls the view back.
+        int Wanted = Bar->FVisible ? std::min(Bar->FPosition, Bar->MaxPosition()) : 0;
+        if (Wanted != Bar->FPosition) Scroll(*Bar, Wanted);
+    }
+    if (Changed) {
+        InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
+        return;
+    }
+    for (int I = 0; I < 2; ++I) {
+        const TControlScrollBar& B = *Bars[I];
+        if (B.FBar != OldBars[I] || B.FRange != OldThumbs[I][0] || B.FPosition != OldThumbs[I][1] ||
+            B.FPage != OldThumbs[I][2])
+            InvalidateRect(B.FBar.Union(OldBars[I]));
+    }
+}
+
+void TForm::Scroll(TControlScrollBar& Bar, int Position)
+{
+    int Delta = Position - Bar.FPosition;
+    if (Delta == 0) return;
+    Bar.FPosition = Position;
+    if (Bar.Kind() == sbHorizontal) ScrollControls(Delta, 0);
+    else ScrollControls(0, Delta);
+    InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
+}
+
+void TForm::SetScrollPosition(TScrollBarKind Kind, int Position)
+{
+    TControlScrollBar& Bar = Kind == sbHorizontal ? FHorzScrollBar : FVertScrollBar;
+    if (!Bar.Visible()) return;
+    Scroll(Bar, std::clamp(Position, 0, Bar.MaxPosition()));
+}
+
+TControlScrollBar* TForm::BarAt(TPoint P)
+{
+    for (TControlScrollBar* Bar : {&FHorzScrollBar, &FVertScrollBar})
+        if (Bar->Visible() && Bar->BarRect().Contains(P)) return Bar;
+    return nullptr;
+}
+
+// bar tracking         : everything goes to the bar until the left button is released
+// press, no capture    : on a bar, the bar; else the topmost visible control at the point, else the form;
+//                        a left press captures for what it hit
+// move/press, capture  : the capturing control, in its coordinates, which may lie outside it
+// move, no capture     : the control under the pointer, else the form
+// left release         : delivered, then the capture ends; a message without the left button ends it too
+// wheel                : scrolls vertically, horizontally with Shift
+void TForm::DispatchMouse(const TMouseMessage& M)
+{
+    TPoint P{M.X, M.Y};
+    if (M.Action == maWheel) {
+        bool Horizontal = M.Shift.Contains(ssShift) || !FVertScrollBar.Visible();
+        TControlScrollBar& Bar = Horizontal ? FHorzScrollBar : FVertScrollBar;
+        SetScrollPosition(Bar.Kind(), Bar.Position() - M.WheelDelta * 3 * Bar.Increment());
+        return;
+    }
+    if (FTrackingBar) {
+        TControlScrollBar& Bar = *FTrackingBar;
+        if (M.Action == maMove) SetScrollPosition(Bar.Kind(), Bar.MouseMove(M));
+        if ((M.Action == maUp && M.Button == mbLeft) || !M.Shift.Contains(ssLeft)) {
+            Bar.MouseUp();
+            FTrackingBar = nullptr;
+        }
+        return;
+    }
+    if (FCaptureControl && M.Action != maUp && !M.Shift.Contains(ssLeft)) FCaptureControl = nullptr;
+
+    TControl* Target = FCaptureControl;
+    if (!Target) {
+        if (M.Action == maDown && M.Button == mbLeft)
+            if (TControlScrollBar* Bar = BarAt(P)) {
+                FTrackingBar = Bar;
+                SetScrollPosition(Bar->Kind(), Bar->MouseDown(M));
+                return;
+            }
+        TControl* Hit = ClientRect().Contains(P) ? ControlAtPos(P) : nullptr;
+        Target = Hit && Hit->Enabled() ? Hit : this;
+    }
+    int X = M.X, Y = M.Y;
+    if (Target != this) X -= Target->Left(), Y -= Target->Top();
+    switch (M.Action) {
+        case maDown:
+            if (M.Button == mbLeft) FCaptureControl = Target;
+            Target->MouseDown(M.Button, M.Shift, X, Y);
+            break;
+        case maMove: Target->MouseMove(M.Shift, X, Y); break;
+        case maUp:
+            if (M.Button == mbLeft) FCaptureControl = nullptr;
+            Target->MouseUp(M.Button, M.Shift, X, Y);
+            break;
+        case maWheel: break;
+    }
+}
+
+void TForm::InvalidateRect(const TRect& R)
+{
+    TRect Area = R.Intersection({0, 0, FWindowWidth, FWindowHeight});
+    if (Area.IsEmpty()) return;
+    // Overlapping rectangles merge, and a full list folds into one, so adding never allocates.
+    for (int I = 0; I < FInvalidCount;) {
+        if (FInvalid[I].Intersects(Area)) {
+            Area = Area.Union(FInvalid[I]);
+            FInvalid[I] = FInvalid[--FInvalidCount];
+            I = 0;
+        } else {
+            ++I;
+        }
+    }
+    if (FInvalidCount == MaxInvalid) {
+        for (int I = 1; I < FInvalidCount; ++I) FInvalid[0] = FInvalid[0].Union(FInvalid[I]);
+        Area = Area.Union(FInvalid[0]);
+        FInvalidCount = 0;
+    }
+    FInvalid[FInvalidCount++] = Area;
+}
+
+void TForm::Paint(const TFrameBuffer& Frame, const TRect& R)
+{
+    TCanvas Canvas(Frame, R);
+    TRect Children = R.Intersection(ClientRect());
+    Canvas.FillRect(Children, ColorToPixel(Color()));
+    PaintControls(Canvas, Children);
+    FHorzScrollBar.Paint(Canvas);
+    FVertScrollBar.Paint(Canvas);
+    if (FHorzScrollBar.Visible() && FVertScrollBar.Visible())
+        Canvas.FillRect({ClientWidth(), ClientHeight(), FWindowWidth, FWindowHeight}, ColorToPixel(clBtnFace));
+}
+
+void TForm::Update()
+{
+    if (!FWindow || FInvalidCount == 0) return;
+    TFrameBuffer Frame = FWindow->Frame();
+    TRect Painted[MaxInvalid];
+    int Count = FInvalidCount;
+    std::copy(FInvalid, FInvalid + Count, Painted);
+    FInvalidCount = 0;
+    for (int I = 0; I < Count; ++I) Paint(Frame, Painted[I]);
+    FWindow->Present({Painted, static_cast<std::size_t>(Count)});
+}

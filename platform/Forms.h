@@ -1,0 +1,89 @@
+// The form: a top-level window read from its stored description, with automatic scroll bars.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/ControlScrollBar.h"
+#include "platform/Controls.h"
+#include "platform/Host.h"
+#include "platform/MouseMessage.h"
+#include "platform/TypInfo.h"
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+    const char* ClassName() const override { return "TForm"; }
+
+    // Applies the stored description named after the class, then runs OnCreate.
+    void Load();
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& Value);
+    // Outer geometry: Left, Top, Width and Height include the window frame.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The client area that children see: the window's inside less any scroll bar.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    int TextHeight() const { return FTextHeight; }
+    bool OldCreateOrder() const { return FOldCreateOrder; }
+
+    TControlScrollBar& HorzScrollBar() { return FHorzScrollBar; }
+    TControlScrollBar& VertScrollBar() { return FVertScrollBar; }
+    void SetScrollPosition(TScrollBarKind Kind, int Position);
+
+    TNotifyEvent OnCreate;
+
+    void Show();
+    void Close();
+    TWindow* Window() const { return FWindow.get(); }
+
+    // The window system's input, in client pixels; the one entry for mouse messages.
+    void DispatchMouse(const TMouseMessage& M);
+    TControl* CaptureControl() const { return FCaptureControl; }
+    // The window's inside changed size.
+    void ClientResized(int AWidth, int AHeight);
+    void InvalidateRect(const TRect& R) override;
+    // Paints what is invalid now and shows it.
+    void Update();
+    bool HasInvalid() const { return FInvalidCount > 0; }
+    std::span<const TRect> InvalidRects() const { return {FInvalid, static_cast<std::size_t>(FInvalidCount)}; }
+
+    virtual const TPropertyInfo* FindProperty(std::string_view Name) const;
+
+    // Called when the form goes, so a reference such as Form1 does not dangle.
+    std::function<void()> OnForget;
+
+protected:
+    void InsertControl(TControl* C) override;
+    void RemoveControl(TControl* C) override;
+    void ControlBoundsChanged(TControl* C, const TRect& Old) override;
+    void FontChanged(TFont::TChange What) override;
+
+private:
+    friend struct TFormProperties;
+    void ScaleToScreen();
+    void UpdateScrollBars();
+    void Paint(const TFrameBuffer& Frame, const TRect& R);
+    void Scroll(TControlScrollBar& Bar, int Position);
+    TControlScrollBar* BarAt(TPoint P);
+
+    std::string FCaption;
+    int FPixelsPerInch = 96;
+    int FTextHeight = 13;
+    bool FOldCreateOrder = false;
+    int FWindowWidth = 0, FWindowHeight = 0;  // the window's inside, bars included
+    TControlScrollBar FHorzScrollBar{sbHorizontal}, FVertScrollBar{sbVertical};
+    std::unique_ptr<TWindow> FWindow;
+    TControl* FCaptureControl = nullptr;  // observes; cleared when that control goes
+    TControlScrollBar* FTrackingBar = nullptr;
+    static constexpr int MaxInvalid = 8;
+    TRect FInvalid[MaxInvalid];
+    int FInvalidCount = 0;
+};

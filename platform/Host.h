@@ -1,0 +1,56 @@
+// What the layer needs from a window system; a host is chosen at link time, never named here.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/MouseMessage.h"
+
+struct TWindowSpec {
+    TRect Outer;  // screen position and outer size, frame included
+    std::string Caption;
+    std::span<const unsigned char> Icon;  // an .ico image, or empty
+};
+
+class TWindow {
+public:
+    virtual ~TWindow() = default;
+    virtual void Show() = 0;
+    // The client-area pixels to paint into; valid until the next event.
+    virtual TFrameBuffer Frame() = 0;
+    // Shows what was painted in these client rectangles.
+    virtual void Present(std::span<const TRect> Rects) = 0;
+    virtual void SetCaption(const std::string& Caption) = 0;
+    // The frame's thickness on each side, once the window system has said; zero until then.
+    virtual TRect FrameExtents() { return {}; }
+    virtual TPoint ClientSize() = 0;
+};
+
+enum class THostEventKind { Mouse, Resized, Exposed, CloseRequested };
+
+struct THostEvent {
+    THostEventKind Kind = THostEventKind::Exposed;
+    TWindow* Window = nullptr;
+    TMouseMessage Mouse;  // Mouse
+    TRect Area;           // Exposed: client rectangle; Resized: (0, 0, width, height) of the client area
+};
+
+class THost {
+public:
+    virtual ~THost() = default;
+    // Connects to the window system; EPlatformError when there is none to connect to.
+    virtual void Open() = 0;
+    virtual int PixelsPerInch() { return 96; }
+    virtual std::unique_ptr<TWindow> CreateWindow(const TWindowSpec& Spec) = 0;
+    // The next event without waiting; false when none is queued.
+    virtual bool PollEvent(THostEvent& Event) = 0;
+    // Blocks until an event arrives; false when no more can arrive (a test's queue ran dry).
+    virtual bool WaitEvent(THostEvent& Event) = 0;
+    // Tells the user about an error, where there is a screen to tell it on; stderr is already done.
+    virtual void ShowError(const std::string& /*Title*/, const std::string& /*Text*/) {}
+};
+
+// Defined once by the host linked in: platform/sdl for the program, platform/headless for tests.
+std::unique_ptr<THost> CreateDefaultHost();

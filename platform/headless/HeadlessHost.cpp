@@ -1,0 +1,43 @@
+// Frames in memory and events from a queue, so the whole layer runs without a display.
+#include "platform/headless/HeadlessHost.h"
+
+THeadlessWindow::THeadlessWindow(const TWindowSpec& Spec)
+    : FOuter(Spec.Outer), FCaption(Spec.Caption), FIcon(Spec.Icon.begin(), Spec.Icon.end()),
+      FWidth(Spec.Outer.Width()), FHeight(Spec.Outer.Height()),
+      FPixels(static_cast<std::size_t>(FWidth) * FHeight, 0)
+{
+}
+
+TFrameBuffer THeadlessWindow::Frame() { return {FPixels.data(), FWidth, FHeight, FWidth}; }
+
+void THeadlessWindow::Present(std::span<const TRect> Rects)
+{
+    FLastPresented.assign(Rects.begin(), Rects.end());
+    ++FPresentCount;
+}
+
+void THeadlessWindow::Resize(int Width, int Height)
+{
+    FWidth = Width;
+    FHeight = Height;
+    FPixels.assign(static_cast<std::size_t>(Width) * Height, 0);
+}
+
+std::unique_ptr<TWindow> THeadlessHost::CreateWindow(const TWindowSpec& Spec)
+{
+    auto Window = std::make_unique<THeadlessWindow>(Spec);
+    FWindow = Window.get();
+    return Window;
+}
+
+bool THeadlessHost::PollEvent(THostEvent& Event)
+{
+    if (FQueue.empty()) return false;
+    Event = FQueue.front();
+    FQueue.pop_front();
+    if (Event.Kind == THostEventKind::Resized && Event.Window == FWindow)
+        FWindow->Resize(Event.Area.Width(), Event.Area.Height());
+    return true;
+}
+
+std::unique_ptr<THost> CreateDefaultHost() { return std::make_unique<THeadlessHost>(); }

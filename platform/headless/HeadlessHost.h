@@ -1,0 +1,64 @@
+// The test host: no display; events are queued by a test and frames stay in memory.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+
+class THeadlessWindow : public TWindow {
+public:
+    explicit THeadlessWindow(const TWindowSpec& Spec);
+
+    void Show() override { FShown = true; }
+    TFrameBuffer Frame() override;
+    void Present(std::span<const TRect> Rects) override;
+    void SetCaption(const std::string& Caption) override { FCaption = Caption; }
+    TPoint ClientSize() override { return {FWidth, FHeight}; }
+
+    // The frame as last painted, 0x00RRGGBB.
+    std::uint32_t Pixel(int X, int Y) const { return FPixels.at(static_cast<std::size_t>(Y) * FWidth + X); }
+    void Resize(int Width, int Height);
+    bool Shown() const { return FShown; }
+    const std::string& Caption() const { return FCaption; }
+    const TRect& Outer() const { return FOuter; }
+    const std::vector<unsigned char>& Icon() const { return FIcon; }
+    // What the last present showed, and how many presents there were.
+    const std::vector<TRect>& LastPresented() const { return FLastPresented; }
+    int PresentCount() const { return FPresentCount; }
+
+private:
+    TRect FOuter;
+    std::string FCaption;
+    std::vector<unsigned char> FIcon;
+    int FWidth, FHeight;
+    std::vector<std::uint32_t> FPixels;
+    std::vector<TRect> FLastPresented;
+    int FPresentCount = 0;
+    bool FShown = false;
+};
+
+class THeadlessHost : public THost {
+public:
+    // The resolution the next host reports; tests set it before the application initialises.
+    static inline int DefaultPixelsPerInch = 96;
+
+    void Open() override {}
+    int PixelsPerInch() override { return FPixelsPerInch; }
+    std::unique_ptr<TWindow> CreateWindow(const TWindowSpec& Spec) override;
+    bool PollEvent(THostEvent& Event) override;
+    bool WaitEvent(THostEvent& Event) override { return PollEvent(Event); }
+    void ShowError(const std::string& Title, const std::string& Text) override { Errors.push_back(Title + ": " + Text); }
+
+    void Push(const THostEvent& Event) { FQueue.push_back(Event); }
+    // The window of the last form shown.
+    THeadlessWindow* Window() const { return FWindow; }
+
+    std::vector<std::string> Errors;
+
+private:
+    int FPixelsPerInch = DefaultPixelsPerInch;
+    std::deque<THostEvent> FQueue;
+    THeadlessWindow* FWindow = nullptr;
+};
