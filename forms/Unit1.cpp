@@ -34,8 +34,18 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     }
 }
 
-void TForm1::LabMouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/)
+void TForm1::LabMouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/, int X, int Y)
 {
+    DownX = X;
+    DownY = Y;
 }
 
-void TForm1::LabMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
+// X and Y are relative to the tile before it moves, so after both moves the grabbed point
+// lies under the pointer again.
+void TForm1::LabMouseMove(TObject* Sender, TShiftState Shift, int X, int Y)
+{
+    if (Shift != TShiftState{ssLeft}) return;
+    TLabel* Lab = As<TLabel>(Sender);
+    Lab->SetLeft(Lab->Left() + X - DownX);
+    Lab->SetTop(Lab->Top() + Y - DownY);
+}

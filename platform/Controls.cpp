@@ -26,8 +26,15 @@ void TControl::SetParent(TWinControl* Value)
     }
 }
 
+// Positions stay within a range where a control's coordinates plus any pointer offset cannot overflow.
+constexpr int PositionLimit = 1 << 30;
+
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    ALeft = std::clamp(ALeft, -PositionLimit, PositionLimit);
+    ATop = std::clamp(ATop, -PositionLimit, PositionLimit);
+    AWidth = std::clamp(AWidth, 0, PositionLimit);
+    AHeight = std::clamp(AHeight, 0, PositionLimit);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     TRect Old = BoundsRect();
     FLeft = ALeft;
@@ -124,7 +131,7 @@ void TWinControl::NotifyFontChanged()
 void TWinControl::ScrollControls(int DX, int DY)
 {
     for (TControl* C : FControls) {
-        C->FLeft -= DX;
-        C->FTop -= DY;
+        C->FLeft = static_cast<int>(std::clamp<long long>(static_cast<long long>(C->FLeft) - DX, -PositionLimit, PositionLimit));
+        C->FTop = static_cast<int>(std::clamp<long long>(static_cast<long long>(C->FTop) - DY, -PositionLimit, PositionLimit));
     }
 }

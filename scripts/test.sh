@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the debug build, then the whole suite again under the sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+jobs=$(nproc)
+warn=OFF
+[ "${CI:-}" = true ] && warn=ON
+
+for preset in debug sanitize; do
+  echo "== $preset: build"
+  cmake --preset "$preset" -DLETTERBOARD_WERROR=$warn >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  echo "== $preset: tests"
+  ctest --preset "$preset" -j"$jobs"
+done
