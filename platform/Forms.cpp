@@ -60,7 +60,18 @@ void TForm::Load()
     std::string Resource = ClassName();
     std::transform(Resource.begin(), Resource.end(), Resource.begin(),
                    [](unsigned char C) { return static_cast<char>(std::toupper(C)); });
-    TStreamObject Stored = ReadFormStream(FindResource(Resource), Resource);
+    ReadStream(FindResource(Resource), Resource);
+    ScaleToScreen();
+    try {
+        OnCreate(this);
+    } catch (const std::exception& E) {
+        Application->HandleException(E);
+    }
+}
+
+void TForm::ReadStream(std::span<const unsigned char> Data, const std::string& Source)
+{
+    TStreamObject Stored = ReadFormStream(Data, Source);
     if (Stored.ClassName != ClassName())
         throw EReadError(Stored.Name + ": class " + Stored.ClassName + " found where " + ClassName() + " is expected");
     SetName(Stored.Name);
@@ -76,12 +87,6 @@ void TForm::Load()
     if (!Stored.Children.empty())
         throw EReadError(Stored.Name + "." + Stored.Children.front().Name + ": a form of class " + ClassName() +
                          " holds no stored " + Stored.Children.front().ClassName);
-    ScaleToScreen();
-    try {
-        OnCreate(this);
-    } catch (const std::exception& E) {
-        Application->HandleException(E);
-    }
 }
 
 // A description made at another resolution keeps its proportions: size and font scale, position not.

@@ -20,6 +20,8 @@ public:
 
     // Applies the stored description named after the class, then runs OnCreate.
     void Load();
+    // Applies a stored description's properties, in its order; EReadError naming object and property.
+    void ReadStream(std::span<const unsigned char> Data, const std::string& Source);
 
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Value);
