@@ -27,7 +27,7 @@ void TCanvas::FillRect(const TRect& R, std::uint32_t Pixel)
 
 void TCanvas::DrawMask(const TGlyphMask& Mask, int X, int Y, std::uint32_t Pixel)
 {
-    int Left = FOrigin.X + X - Mask.OriginX;
+    int Left = FOrigin.X + X;
     int Top = FOrigin.Y + Y;
     TRect Area = Bounds(Left, Top, Mask.Width, Mask.Height).Intersection(FClip);
     const std::uint32_t R = (Pixel >> 16) & 0xFF, G = (Pixel >> 8) & 0xFF, B = Pixel & 0xFF;

@@ -23,7 +23,7 @@ public:
     TCanvas Sub(TPoint Origin, const TRect& Clip) const;
 
     void FillRect(const TRect& R, std::uint32_t Pixel);
-    // Blends Pixel into the frame through the mask's coverage, with the mask's pen origin at (X, Y).
+    // Blends Pixel into the frame through the mask's coverage, the mask's top-left at (X, Y).
     void DrawMask(const TGlyphMask& Mask, int X, int Y, std::uint32_t Pixel);
     void HLine(int X0, int X1, int Y, std::uint32_t Pixel) { FillRect({X0, Y, X1, Y + 1}, Pixel); }
     void VLine(int X, int Y0, int Y1, std::uint32_t Pixel) { FillRect({X, Y0, X + 1, Y1}, Pixel); }

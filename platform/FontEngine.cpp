@@ -194,10 +194,6 @@ const TGlyphMask& TFontEngine::Mask(const TFont& Font, std::string_view AnsiText
                 Mask.Coverage[static_cast<std::size_t>(Y) * Mask.Width + X] = static_cast<std::uint8_t>(Row[X] >> 24);
         }
         SDL_FreeSurface(Argb);
-        // SDL_ttf shifts the whole line right when the first glyph reaches left of the pen.
-        int MinX = 0, MaxX, MinY, MaxY, Advance;
-        if (TTF_GlyphMetrics32(F, Text[0], &MinX, &MaxX, &MinY, &MaxY, &Advance) == 0 && MinX < 0)
-            Mask.OriginX = -MinX;
     }
     return FImpl->Masks.emplace(std::move(Key), std::move(Mask)).first->second;
 }

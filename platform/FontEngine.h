@@ -13,9 +13,9 @@ struct TTextExtent {
     bool operator==(const TTextExtent&) const = default;
 };
 
-// The coverage of a rendered text, 0..255 per pixel; OriginX is the column of the pen's start.
+// The coverage of a rendered text, 0..255 per pixel, its left edge at the pen's start.
 struct TGlyphMask {
-    int Width = 0, Height = 0, OriginX = 0;
+    int Width = 0, Height = 0;
     std::vector<std::uint8_t> Coverage;
 };
 

@@ -5,12 +5,20 @@
 
 std::uint32_t RandSeed = 0;
 
-void Randomize()
+namespace {
+
+std::uint32_t ReadClock()
 {
     auto Now = std::chrono::high_resolution_clock::now().time_since_epoch();
     auto Nanos = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Now).count());
-    RandSeed = static_cast<std::uint32_t>(Nanos ^ (Nanos >> 32));
+    return static_cast<std::uint32_t>(Nanos ^ (Nanos >> 32));
 }
+
+}  // namespace
+
+std::uint32_t (*RandomizeClock)() = ReadClock;
+
+void Randomize() { RandSeed = RandomizeClock(); }
 
 int Random(int Range)
 {
