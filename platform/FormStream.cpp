@@ -24,6 +24,7 @@ public:
             Fail(": not a form stream (the signature TPF0 is missing)");
         FPos = 4;
         TStreamObject Root = ReadObject(0);
+        FPath = Root.Name;
         if (FPos != FData.size())
             Fail(": " + std::to_string(FData.size() - FPos) + " unexpected bytes after the end of the object");
         return Root;
