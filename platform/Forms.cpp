@@ -316,7 +316,7 @@ void TForm::InvalidateRect(const TRect& R)
     FInvalid[FInvalidCount++] = Area;
 }
 
-void TForm::Paint(const TFrameBuffer& Frame, const TRect& R)
+void TForm::PaintArea(const TFrameBuffer& Frame, const TRect& R)
 {
     TCanvas Canvas(Frame, R);
     TRect Children = R.Intersection(ClientRect());
@@ -336,6 +336,6 @@ void TForm::Update()
     int Count = FInvalidCount;
     std::copy(FInvalid, FInvalid + Count, Painted);
     FInvalidCount = 0;
-    for (int I = 0; I < Count; ++I) Paint(Frame, Painted[I]);
+    for (int I = 0; I < Count; ++I) PaintArea(Frame, Painted[I]);
     FWindow->Present({Painted, static_cast<std::size_t>(Count)});
 }

@@ -72,7 +72,7 @@ private:
     friend struct TFormProperties;
     void ScaleToScreen();
     void UpdateScrollBars();
-    void Paint(const TFrameBuffer& Frame, const TRect& R);
+    void PaintArea(const TFrameBuffer& Frame, const TRect& R);
     void Scroll(TControlScrollBar& Bar, int Position);
     TControlScrollBar* BarAt(TPoint P);
 
