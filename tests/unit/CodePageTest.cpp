@@ -1,0 +1,44 @@
+// The ANSI code page against the C library's own Windows-1251 converter, and the rounding of MulDiv.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include "platform/CodePage.h"
+#include "platform/Graphics.h"
+
+TEST(CodePageTest, AgreesWithIconvOnEveryDefinedByte)
+{
+    iconv_t Conv = iconv_open("UTF-32LE", "CP1251");
+    ASSERT_NE(Conv, reinterpret_cast<iconv_t>(-1));
+    int Undefined = 0;
+    for (int B = 0; B < 256; ++B) {
+        SCOPED_TRACE(B);
+        char In = static_cast<char>(B);
+        char32_t Out = 0;
+        char* InP = &In;
+        char* OutP = reinterpret_cast<char*>(&Out);
+        std::size_t InLeft = 1, OutLeft = sizeof Out;
+        if (iconv(Conv, &InP, &InLeft, &OutP, &OutLeft) == static_cast<std::size_t>(-1)) {
+            ++Undefined;
+            EXPECT_EQ(AnsiToCodePoint(static_cast<unsigned char>(B)), U'\uFFFD');
+            continue;
+        }
+        EXPECT_EQ(AnsiToCodePoint(static_cast<unsigned char>(B)), Out);
+    }
+    iconv_close(Conv);
+    EXPECT_LE(Undefined, 1);
+    EXPECT_EQ(CodePointsToUtf8(AnsiToCodePoints("\xC0\xDF")), "\xD0\x90\xD0\xAF");  // А Я
+}
+
+TEST(MulDivTest, RoundsHalvesAwayFromZero)
+{
+    struct Case {
+        int A, B, C, Want;
+    };
+    const Case Cases[] = {{24, 96, 72, 32}, {24, 120, 72, 40}, {-11, 120, 96, -14}, {-32, 72, 96, -24},
+                          {5, 1, 2, 3},     {-5, 1, 2, -3},    {5, -1, 2, -3},      {7, 1, 0, -1},
+                          {1 << 30, 4, 8, 1 << 29}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.A);
+        EXPECT_EQ(MulDiv(C.A, C.B, C.C), C.Want);
+    }
+}
