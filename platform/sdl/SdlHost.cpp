@@ -124,6 +124,10 @@ void TSdlHost::Open()
     const char* Wayland = std::getenv("WAYLAND_DISPLAY");
     if (!DriverChosen && !(Display && *Display) && !(Wayland && *Wayland))
         throw EPlatformError("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    // The taskbar groups windows by class, and SDL reads it from the environment only; a user's own wins.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "letterboard", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "io.github.letterboard.LetterBoard", 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Letter Board");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
