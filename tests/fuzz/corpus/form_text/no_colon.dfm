@@ -1,0 +1,2 @@
+object A TA
+end

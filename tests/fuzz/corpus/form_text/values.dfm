@@ -1,0 +1,7 @@
+object X: TX
+  P = 'it''s'#13#10'cd' +
+    'def'
+  S = [fsBold, fsItalic]
+  B = True
+  N = -2147483649
+end
