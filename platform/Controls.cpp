@@ -92,8 +92,9 @@ TWinControl::~TWinControl()
 
 TControl* TWinControl::ControlAtPos(TPoint P) const
 {
-    for (auto It = FControls.rbegin(); It != FControls.rend(); ++It)
-        if ((*It)->Visible() && (*It)->BoundsRect().Contains(P)) return *It;
+    // Topmost first: the reverse of painting order.
+    for (std::size_t I = FControls.size(); I-- > 0;)
+        if (FControls[I]->Visible() && FControls[I]->BoundsRect().Contains(P)) return FControls[I];
     return nullptr;
 }
 

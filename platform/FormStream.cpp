@@ -93,7 +93,7 @@ private:
         TValue V;
         unsigned char Tag = Byte();
         switch (Tag) {
-            case TagInt8: V.Int = static_cast<std::int8_t>(Unsigned(1)); break;
+            case TagInt8: V.Int = static_cast<std::int64_t>(Unsigned(1) ^ 0x80) - 0x80; break;
             case TagInt16: V.Int = static_cast<std::int16_t>(Unsigned(2)); break;
             case TagInt32: V.Int = static_cast<std::int32_t>(Unsigned(4)); break;
             case TagInt64: V.Int = static_cast<std::int64_t>(Unsigned(8)); break;

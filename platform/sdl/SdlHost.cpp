@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/SysUtils.h"
+#include "platform/sdl/XErrors.h"
 
 namespace {
 
@@ -129,11 +130,19 @@ void TSdlHost::Open()
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "io.github.letterboard.LetterBoard", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Letter Board");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Otherwise SDL falls back to an invisible window when the display cannot be reached.
+    // X11 first: it honours the stored window position, which Wayland leaves to the compositor.
+    if (!DriverChosen) {
+        bool X = Display && *Display, W = Wayland && *Wayland;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, X && W ? "x11,wayland" : X ? "x11" : "wayland");
+    }
+    InstallXErrorHandlers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw EPlatformError(std::string("cannot open display ") + (Display ? Display : "") + ": " + SDL_GetError());
+        throw EPlatformError(std::string("cannot open display ") + (Display ? Display : Wayland ? Wayland : "") + ": " +
+                             SDL_GetError());
     FOpen = true;
     std::string Current = SDL_GetCurrentVideoDriver();
     if (!DriverChosen && Current != "x11" && Current != "wayland")
