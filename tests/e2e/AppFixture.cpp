@@ -1,0 +1,156 @@
+#include "AppFixture.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "Pointer.h"
+
+#ifndef LETTERBOARD_EXE
+#error "LETTERBOARD_EXE must name the program under test"
+#endif
+#ifndef E2E_LSAN_SUPPRESSIONS
+#error "E2E_LSAN_SUPPRESSIONS must name the LeakSanitizer suppressions file"
+#endif
+#ifndef E2E_ARTIFACT_DIR
+#define E2E_ARTIFACT_DIR "."
+#endif
+
+namespace e2e {
+
+std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& Add)
+{
+    const char* Asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> All = Add;
+    All.push_back(std::string("ASAN_OPTIONS=") + (Asan && *Asan ? std::string(Asan) + ":" : "") + "detect_leaks=1");
+    const char* Lsan = std::getenv("LSAN_OPTIONS");
+    All.push_back(std::string("LSAN_OPTIONS=") + (Lsan && *Lsan ? std::string(Lsan) + ":" : "") +
+                  "suppressions=" E2E_LSAN_SUPPRESSIONS ":print_suppressions=0");
+    return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS", "LSAN_OPTIONS"}, All);
+}
+
+void LetterBoardTest::SetUp()
+{
+    FServer = std::make_unique<XServer>();
+    FDisplay = XOpenDisplay(FServer->DisplayName().c_str());
+    ASSERT_NE(FDisplay, nullptr) << "cannot connect to Xvfb at " << FServer->DisplayName();
+    ASSERT_TRUE(HasXTest(FDisplay)) << "Xvfb has no XTEST extension";
+    // The pointer starts away from the window, as a user's would before reaching for it.
+    MoveTo(FDisplay, 5, 5);
+
+    FPid = Spawn({LETTERBOARD_EXE}, ProgramEnvironment({"DISPLAY=" + FServer->DisplayName()}), FDir.File("stdout.txt"),
+                 FDir.File("stderr.txt"));
+
+    auto Deadline = std::chrono::steady_clock::now() + WindowTimeout;
+    while (std::chrono::steady_clock::now() < Deadline) {
+        if (FWindow == None) FWindow = FindTopLevel(FDisplay, "Form1", FPid);
+        if (FWindow != None && IsMapped(FDisplay, FWindow)) break;
+        if (auto Ws = WaitForExit(FPid, milliseconds(0))) {
+            FPid = -1;
+            FAIL() << "the program ended before showing its window: " << DescribeStatus(*Ws)
+                   << "\nstderr:\n" << Stderr();
+        }
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    ASSERT_NE(FWindow, None) << "no window titled Form1 of pid " << FPid << " appeared within 10 s; stderr:\n" << Stderr();
+    ASSERT_TRUE(IsMapped(FDisplay, FWindow)) << "the Form1 window was not mapped within 10 s";
+    FOrigin = RootGeometry(FDisplay, FWindow);
+
+    // Painted: the form's colour in the middle, and nothing changing any more.
+    auto Left = std::chrono::duration_cast<milliseconds>(Deadline - std::chrono::steady_clock::now());
+    bool Painted = false;
+    Image First = WaitFor(
+        [](const Image& I) { return !I.Pixels.empty() && I.At(I.Width * 3 / 5, I.Height / 2) == 0xF0F0F0; }, Painted,
+        std::max(Left, milliseconds(1000)));
+    Keep("first", First);
+    ASSERT_TRUE(Painted) << "the window was not painted in the form's colour within 10 s";
+}
+
+Image LetterBoardTest::WaitFor(const std::function<bool(const Image&)>& Want, bool& Met, milliseconds Timeout)
+{
+    auto Deadline = std::chrono::steady_clock::now() + Timeout;
+    // Stable: the same image three grabs in a row, some 50 ms, so a frame half presented is not taken.
+    Image Last = Shot();
+    int Same = 0;
+    for (;;) {
+        std::this_thread::sleep_for(milliseconds(25));
+        Image Now = Shot();
+        Same = Now == Last ? Same + 1 : 0;
+        if (Same >= 2 && Want(Now)) {
+            Met = true;
+            return Now;
+        }
+        Last = std::move(Now);
+        if (std::chrono::steady_clock::now() >= Deadline) {
+            Met = false;
+            Keep("timeout", Last);
+            return Last;
+        }
+    }
+}
+
+void LetterBoardTest::Keep(const std::string& Name, const Image& Img)
+{
+    for (auto& [N, I] : FKept)
+        if (N == Name) {
+            I = Img;
+            return;
+        }
+    FKept.emplace_back(Name, Img);
+}
+
+std::optional<int> LetterBoardTest::CloseAndWait()
+{
+    if (FPid <= 0) return std::nullopt;
+    SendDeleteWindow(FDisplay, FWindow);
+    std::optional<int> Ws = WaitForExit(FPid, CloseTimeout);
+    if (Ws) FPid = -1;
+    return Ws;
+}
+
+void LetterBoardTest::ExpectCleanClose()
+{
+    std::optional<int> Ws = CloseAndWait();
+    ASSERT_TRUE(Ws.has_value()) << "still running " << CloseTimeout.count() << " ms after WM_DELETE_WINDOW";
+    EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << "the program " << DescribeStatus(*Ws);
+    EXPECT_EQ(Stdout(), "") << "the program wrote to stdout";
+    EXPECT_EQ(Stderr(), "") << "the program wrote to stderr";
+}
+
+void LetterBoardTest::ExpectRunningQuietly()
+{
+    std::optional<int> Ws = FPid > 0 ? WaitForExit(FPid, milliseconds(0)) : std::nullopt;
+    if (Ws) FPid = -1;
+    EXPECT_FALSE(Ws.has_value()) << "the program ended on its own: " << DescribeStatus(Ws.value_or(0));
+    EXPECT_EQ(Stdout(), "") << "the program wrote to stdout";
+    EXPECT_EQ(Stderr(), "") << "the program wrote to stderr";
+}
+
+void LetterBoardTest::TearDown()
+{
+    if (HasFailure()) {
+        const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string Dir = E2E_ARTIFACT_DIR;
+        mkdir(Dir.c_str(), 0755);
+        std::string Base = Dir + "/" + Info->test_suite_name() + "." + Info->name();
+        if (FDisplay && FWindow != None && FPid > 0) Keep("last", Shot());
+        for (const char* Old : {"first", "before", "after", "off", "step", "end", "timeout", "last"})
+            std::remove((Base + "." + Old + ".ppm").c_str());
+        for (auto& [Name, Img] : FKept)
+            if (!Img.Pixels.empty()) SavePpm(Img, Base + "." + Name + ".ppm");
+        std::string Out = Stdout(), Err = Stderr();
+        std::printf("[ e2e ] screenshots in %s.*.ppm\n[ e2e ] program stdout:\n%s\n[ e2e ] program stderr:\n%s\n",
+                    Base.c_str(), Out.c_str(), Err.c_str());
+        if (FServer) std::printf("[ e2e ] Xvfb output:\n%s\n", FServer->Log().c_str());
+    }
+    if (FPid > 0) EndProcess(FPid, false);
+    FPid = -1;
+    if (FDisplay) XCloseDisplay(FDisplay);
+    FDisplay = nullptr;
+    FServer.reset();
+}
+
+}  // namespace e2e

@@ -1,0 +1,47 @@
+// Started where no window can be opened: a clear message and a failing exit code, not a crash.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "AppFixture.h"
+#include "Process.h"
+
+namespace e2e {
+namespace {
+
+std::string Lower(std::string S)
+{
+    std::transform(S.begin(), S.end(), S.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+    return S;
+}
+
+void ExpectFailsWithDisplayMessage(const std::vector<std::string>& Add)
+{
+    TempDir Dir;
+    pid_t Pid = Spawn({LETTERBOARD_EXE}, ProgramEnvironment(Add), Dir.File("out"), Dir.File("err"));
+    std::optional<int> Ws = WaitForExit(Pid, milliseconds(3000 * SlowFactor));
+    if (!Ws) EndProcess(Pid, false);
+    ASSERT_TRUE(Ws.has_value()) << "still running after " << 3000 * SlowFactor << " ms";
+    std::string Err = ReadFile(Dir.File("err"));
+    EXPECT_TRUE(WIFEXITED(*Ws)) << "the program " << DescribeStatus(*Ws) << "; stderr:\n" << Err;
+    EXPECT_NE(WIFEXITED(*Ws) ? WEXITSTATUS(*Ws) : 0, 0) << "exit code 0 without a display";
+    EXPECT_NE(Lower(Err).find("display"), std::string::npos) << "stderr does not mention the display:\n" << Err;
+    EXPECT_EQ(Err.find("Sanitizer"), std::string::npos) << Err;
+    EXPECT_EQ(Err.find("runtime error"), std::string::npos) << Err;
+    EXPECT_EQ(ReadFile(Dir.File("out")), "");
+}
+
+TEST(LetterBoardWithoutDisplay, NoDisplaySetExitsNonZeroWithMessage)
+{
+    ExpectFailsWithDisplayMessage({});  // DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER removed
+}
+
+TEST(LetterBoardWithoutDisplay, UnreachableDisplayExitsNonZeroWithMessage)
+{
+    ExpectFailsWithDisplayMessage({"DISPLAY=:59999"});  // no server listens there
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,39 @@
+#include "Pointer.h"
+
+#include <X11/extensions/XTest.h>
+
+namespace e2e {
+
+bool HasXTest(Display* D)
+{
+    int Event = 0, Error = 0, Major = 0, Minor = 0;
+    return XTestQueryExtension(D, &Event, &Error, &Major, &Minor);
+}
+
+void MoveTo(Display* D, int RootX, int RootY)
+{
+    XTestFakeMotionEvent(D, DefaultScreen(D), RootX, RootY, CurrentTime);
+    XSync(D, False);
+}
+
+void Press(Display* D, unsigned Button)
+{
+    XTestFakeButtonEvent(D, Button, True, CurrentTime);
+    XSync(D, False);
+}
+
+void Release(Display* D, unsigned Button)
+{
+    XTestFakeButtonEvent(D, Button, False, CurrentTime);
+    XSync(D, False);
+}
+
+void Drag(Display* D, int FromX, int FromY, int ToX, int ToY, int Steps, unsigned Button)
+{
+    MoveTo(D, FromX, FromY);
+    Press(D, Button);
+    for (int I = 1; I <= Steps; ++I) MoveTo(D, FromX + (ToX - FromX) * I / Steps, FromY + (ToY - FromY) * I / Steps);
+    Release(D, Button);
+}
+
+}  // namespace e2e

@@ -1,0 +1,19 @@
+// The pointer driven through XTEST, as a user's mouse would be; every call ends with XSync, so the
+// server has made the events by the time it returns (the program may still be handling them).
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace e2e {
+
+// False when the server lacks XTEST.
+bool HasXTest(Display* D);
+
+void MoveTo(Display* D, int RootX, int RootY);
+void Press(Display* D, unsigned Button = 1);
+void Release(Display* D, unsigned Button = 1);
+
+// Moves to the start, presses, moves in Steps even steps to the end and releases there.
+void Drag(Display* D, int FromX, int FromY, int ToX, int ToY, int Steps = 10, unsigned Button = 1);
+
+}  // namespace e2e

@@ -1,0 +1,48 @@
+// Child processes for the end-to-end tests: start with a chosen environment and output files,
+// wait with a deadline, end by PID.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The environment of this process without the named variables, then with the given NAME=VALUE entries.
+std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& Remove,
+                                            const std::vector<std::string>& Add = {});
+
+// fork/exec of Argv[0] (a path) with Env; stdin from /dev/null, stdout and stderr into the files
+// (truncated); KeepFd, when not -1, stays open in the child. Throws std::runtime_error on failure.
+pid_t Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>& Env, const std::string& StdoutPath,
+            const std::string& StderrPath, int KeepFd = -1);
+
+// The wait status once Pid has ended, or nothing if it is still running at the deadline.
+std::optional<int> WaitForExit(pid_t Pid, std::chrono::milliseconds Timeout);
+
+// Signal (SIGTERM first when Gentle), then SIGKILL if it has not ended in time; always reaps.
+void EndProcess(pid_t Pid, bool Gentle, std::chrono::milliseconds Grace = std::chrono::milliseconds(3000));
+
+// "exited with 0", "killed by signal 11 (Segmentation fault)", ...
+std::string DescribeStatus(int Ws);
+
+std::string ReadFile(const std::string& Path);
+
+// A fresh private directory under $TMPDIR or /tmp, removed with its files on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return FPath; }
+    std::string File(const std::string& Name) const { return FPath + "/" + Name; }
+
+private:
+    std::string FPath;
+};
+
+}  // namespace e2e
