@@ -76,7 +76,8 @@ TEST_F(HandlerFaults, FormCreateFailingPartWayOpensWithTheTilesMade)
         return N;
     };
     for (int I = 0; I < 5; ++I) EXPECT_GT(Inked(Form1->Control(I)->BoundsRect()), 10) << "tile " << I + 1;
-    EXPECT_EQ(Inked({0, 5 * 30 + 5, 200, 480}), 0) << "nothing is painted where the missing tiles would be";
+    EXPECT_EQ(Inked({0, Form1->Control(4)->BoundsRect().Bottom, 200, 480}), 0)
+        << "nothing is painted where the missing tiles would be";
 }
 
 TEST_F(HandlerFaults, AThrowingMouseHandlerIsReportedAndTheNextEventHandled)
