@@ -40,7 +40,7 @@ void BM_Startup(benchmark::State& State)
         Units += Ms(T0, T1), Fonts += Ms(T1, T2), Load += Ms(T2, T3), Show += Ms(T3, T4), Paint += Ms(T4, T5);
         Finalize += Ms(T5, T6);
     }
-    auto Avg = [&State](double V) { return benchmark::Counter(V, benchmark::Counter::kAvgIterations); };
+    auto Avg = [](double V) { return benchmark::Counter(V, benchmark::Counter::kAvgIterations); };
     State.counters["units_ms"] = Avg(Units);
     State.counters["fontengine_ms"] = Avg(Fonts);
     State.counters["formload_ms"] = Avg(Load);

@@ -20,19 +20,19 @@ void TControl::SetParent(TWinControl* Value)
     FParent = Value;
     if (FParent) {
         FParent->InsertControl(this);
+        SetBounds(FLeft, FTop, FWidth, FHeight);  // within the new parent's limits
         if (FParentColor) FColor = FParent->Color();
         if (FParentFont) ParentFontChanged();
         Invalidate();
     }
 }
 
-// Positions stay within a range where a control's coordinates plus any pointer offset cannot overflow.
-constexpr int PositionLimit = 1 << 30;
-
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    ALeft = std::clamp(ALeft, -PositionLimit, PositionLimit);
-    ATop = std::clamp(ATop, -PositionLimit, PositionLimit);
+    // Limits in the parent's unscrolled coordinates, so that scrolling there and back is exact.
+    TPoint Scrolled = FParent ? FParent->ScrollOffset() : TPoint{};
+    ALeft = std::clamp(ALeft, -PositionLimit - Scrolled.X, PositionLimit - Scrolled.X);
+    ATop = std::clamp(ATop, -PositionLimit - Scrolled.Y, PositionLimit - Scrolled.Y);
     AWidth = std::clamp(AWidth, 0, PositionLimit);
     AHeight = std::clamp(AHeight, 0, PositionLimit);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
@@ -132,7 +132,7 @@ void TWinControl::NotifyFontChanged()
 void TWinControl::ScrollControls(int DX, int DY)
 {
     for (TControl* C : FControls) {
-        C->FLeft = static_cast<int>(std::clamp<long long>(static_cast<long long>(C->FLeft) - DX, -PositionLimit, PositionLimit));
-        C->FTop = static_cast<int>(std::clamp<long long>(static_cast<long long>(C->FTop) - DY, -PositionLimit, PositionLimit));
+        C->FLeft -= DX;
+        C->FTop -= DY;
     }
 }

@@ -9,6 +9,10 @@
 
 class TWinControl;
 
+// Unscrolled positions and sizes stay within this, and scrolling never goes further than a
+// child reaches, so positions, pointer offsets and their sums all fit in an int.
+constexpr int PositionLimit = 1 << 28;
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
@@ -64,6 +68,7 @@ protected:
 private:
     void ParentFontChanged();
     friend class TWinControl;
+
     void FontChangeHandler(TFont::TChange What);
 
     TWinControl* FParent = nullptr;
@@ -88,6 +93,8 @@ public:
     TControl* ControlAtPos(TPoint P) const;
 
     virtual void InvalidateRect(const TRect& R) = 0;
+    // How far the children are scrolled: their unscrolled position is Left + X, Top + Y.
+    virtual TPoint ScrollOffset() const { return {}; }
 
 protected:
     friend class TControl;

@@ -247,8 +247,13 @@ TControlScrollBar* TForm::BarAt(TPoint P)
 // move, no capture     : the control under the pointer, else the form
 // left release         : delivered, then the capture ends; a message without the left button ends it too
 // wheel                : scrolls vertically, horizontally with Shift
-void TForm::DispatchMouse(const TMouseMessage& M)
+void TForm::DispatchMouse(const TMouseMessage& Message)
 {
+    // Window systems' coordinates are far smaller; beyond this, offsets from a control could overflow.
+    constexpr int Far = 1 << 24;
+    TMouseMessage M = Message;
+    M.X = std::clamp(M.X, -Far, Far);
+    M.Y = std::clamp(M.Y, -Far, Far);
     TPoint P{M.X, M.Y};
     if (M.Action == maWheel) {
         bool Horizontal = M.Shift.Contains(ssShift) || !FVertScrollBar.Visible();

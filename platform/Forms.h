@@ -52,6 +52,7 @@ public:
     // The window's inside changed size.
     void ClientResized(int AWidth, int AHeight);
     void InvalidateRect(const TRect& R) override;
+    TPoint ScrollOffset() const override { return {FHorzScrollBar.Position(), FVertScrollBar.Position()}; }
     // Paints what is invalid now and shows it.
     void Update();
     bool HasInvalid() const { return FInvalidCount > 0; }

@@ -1,10 +1,9 @@
 // SDL2 events translated to the layer's messages, and frames presented region by region.
 #include "platform/sdl/SdlHost.h"
 
-#include <SDL_image.h>
-
 #include <cstdlib>
 
+#include "platform/IconImage.h"
 #include "platform/SysUtils.h"
 #include "platform/sdl/XErrors.h"
 
@@ -35,12 +34,12 @@ TSdlWindow::TSdlWindow(const TWindowSpec& Spec) : FOuter(Spec.Outer)
                                Spec.Outer.Height(), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!FWindow) throw EPlatformError(std::string("cannot create a window: ") + SDL_GetError());
     if (!Spec.Icon.empty()) {
-        SDL_RWops* Stream = SDL_RWFromConstMem(Spec.Icon.data(), static_cast<int>(Spec.Icon.size()));
-        if (SDL_Surface* Icon = Stream ? IMG_LoadICO_RW(Stream) : nullptr) {
-            SDL_SetWindowIcon(FWindow, Icon);
-            SDL_FreeSurface(Icon);
-        }
-        if (Stream) SDL_RWclose(Stream);
+        TIconImage Icon = DecodeIcon(Spec.Icon);
+        SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormatFrom(Icon.Pixels.data(), Icon.Width, Icon.Height, 32,
+                                                                  Icon.Width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!Surface) throw EPlatformError(std::string("cannot make the window's icon: ") + SDL_GetError());
+        SDL_SetWindowIcon(FWindow, Surface);
+        SDL_FreeSurface(Surface);
     }
 }
 

@@ -74,7 +74,7 @@ constexpr bool MallocCounted = true;
 
 // Waiting for fix: a scroll that takes a tile past the position limit clamps it there for good
 // (FarDrags.ScrollingThereAndBackKeepsEveryTileInPlace). Until then such moves are counted, not failed.
-constexpr bool KnownScrollClampFault = true;
+constexpr bool KnownScrollClampFault = false;
 
 struct TTile {
     TLabel* Label;
@@ -333,7 +333,6 @@ protected:
 
 TEST_F(FarDrags, ScrollingThereAndBackKeepsEveryTileInPlace)
 {
-    GTEST_SKIP() << "waiting for fix: scrolling clamps a far-left tile's Left to the position limit for good";
     Drag({15, 10}, {1000000000, 10});
     Drag({15, 40}, {-1000000000, 40});
     TControl* Far = Form1->Control(1);
@@ -346,7 +345,6 @@ TEST_F(FarDrags, ScrollingThereAndBackKeepsEveryTileInPlace)
 
 TEST_F(FarDrags, ASecondButtonFarAwayDoesNotWrapTheTile)
 {
-    GTEST_SKIP() << "waiting for fix: LabMouseMove's Left + X - DownX overflows int after a far press";
     TControl* Tile = Form1->Control(0);
     Form1->DispatchMouse({maDown, mbLeft, TShiftState{ssLeft}, 15, 10});
     Form1->DispatchMouse({maMove, mbLeft, TShiftState{ssLeft}, -1000000000, 10});
