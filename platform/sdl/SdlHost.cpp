@@ -1,6 +1,8 @@
 // SDL2 events translated to the layer's messages, and frames presented region by region.
 #include "platform/sdl/SdlHost.h"
 
+#include <SDL_syswm.h>
+
 #include <cstdlib>
 
 #include "platform/IconImage.h"
@@ -21,6 +23,28 @@ bool MapButton(std::uint8_t In, TMouseButton& Out)
     }
 }
 
+// Sets an environment variable for as long as it lives, then puts back what was there.
+class TScopedEnvironment {
+public:
+    TScopedEnvironment(const char* Name, const char* Value) : FName(Name)
+    {
+        if (const char* Old = std::getenv(Name)) FOld = Old, FHad = true;
+        setenv(Name, Value, 1);
+    }
+    ~TScopedEnvironment()
+    {
+        if (FHad) setenv(FName, FOld.c_str(), 1);
+        else unsetenv(FName);
+    }
+    TScopedEnvironment(const TScopedEnvironment&) = delete;
+    TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
+
+private:
+    const char* FName;
+    std::string FOld;
+    bool FHad = false;
+};
+
 bool IsDirectPixelFormat(std::uint32_t Format)
 {
     return Format == SDL_PIXELFORMAT_RGB888 || Format == SDL_PIXELFORMAT_ARGB8888;
@@ -33,6 +57,10 @@ TSdlWindow::TSdlWindow(const TWindowSpec& Spec) : FOuter(Spec.Outer)
     FWindow = SDL_CreateWindow(Spec.Caption.c_str(), Spec.Outer.Left, Spec.Outer.Top, Spec.Outer.Width(),
                                Spec.Outer.Height(), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!FWindow) throw EPlatformError(std::string("cannot create a window: ") + SDL_GetError());
+    SDL_SysWMinfo Info;
+    SDL_VERSION(&Info.version);
+    if (SDL_GetWindowWMInfo(FWindow, &Info) && Info.subsystem == SDL_SYSWM_X11)
+        FX11 = TX11Presenter::For(Info.info.x11.display, Info.info.x11.window);
     if (!Spec.Icon.empty()) {
         TIconImage Icon = DecodeIcon(Spec.Icon);
         SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormatFrom(Icon.Pixels.data(), Icon.Width, Icon.Height, 32,
@@ -45,6 +73,7 @@ TSdlWindow::TSdlWindow(const TWindowSpec& Spec) : FOuter(Spec.Outer)
 
 TSdlWindow::~TSdlWindow()
 {
+    FX11.reset();
     if (FShadow) SDL_FreeSurface(FShadow);
     SDL_DestroyWindow(FWindow);
 }
@@ -94,6 +123,14 @@ TFrameBuffer TSdlWindow::Frame()
 void TSdlWindow::Present(std::span<const TRect> Rects)
 {
     if (!FSurface) return;
+    // Small changes go by a plain copy; whole frames are cheaper through the shared memory.
+    long long Area = 0;
+    for (const TRect& R : Rects) Area += static_cast<long long>(R.Width()) * R.Height();
+    if (FX11 && !FShadow && Area * 8 < static_cast<long long>(FSurface->w) * FSurface->h) {
+        FX11->Present({static_cast<std::uint32_t*>(FSurface->pixels), FSurface->w, FSurface->h, FSurface->pitch / 4},
+                      Rects);
+        return;
+    }
     SDL_Rect Clipped[8];
     int Count = 0;
     const TRect Whole{0, 0, FSurface->w, FSurface->h};
@@ -139,7 +176,14 @@ void TSdlHost::Open()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    int Failed;
+    {
+        // The program takes no typed text, and in a UTF-8 locale opening the input method parses
+        // the whole compose table, half of the start-up; in the C locale it opens one that does nothing.
+        TScopedEnvironment CLocale("LC_ALL", "C");
+        Failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (Failed != 0)
         throw EPlatformError(std::string("cannot open display ") + (Display ? Display : Wayland ? Wayland : "") + ": " +
                              SDL_GetError());
     FOpen = true;
