@@ -1,6 +1,8 @@
 // Pixel drawing for the layer's painting.
 #include "platform/Canvas.h"
 
+#include <algorithm>
+
 #include "platform/FontEngine.h"
 
 TCanvas::TCanvas(const TFrameBuffer& Frame, const TRect& Clip, TPoint Origin)
@@ -34,7 +36,13 @@ void TCanvas::DrawMask(const TGlyphMask& Mask, int X, int Y, std::uint32_t Pixel
     for (int PY = Area.Top; PY < Area.Bottom; ++PY) {
         std::uint32_t* Row = FFrame.Pixels + static_cast<long>(PY) * FFrame.Stride;
         const std::uint8_t* Cover = Mask.Coverage.data() + static_cast<long>(PY - Top) * Mask.Width - Left;
-        for (int PX = Area.Left; PX < Area.Right; ++PX) {
+        int From = Area.Left, To = Area.Right;
+        if (!Mask.InkSpans.empty()) {
+            const auto& [First, Last] = Mask.InkSpans[static_cast<std::size_t>(PY - Top)];
+            From = std::max(From, Left + First);
+            To = std::min(To, Left + Last);
+        }
+        for (int PX = From; PX < To; ++PX) {
             std::uint32_t A = Cover[PX];
             if (A == 0) continue;
             if (A == 255) {

@@ -194,6 +194,14 @@ const TGlyphMask& TFontEngine::Mask(const TFont& Font, std::string_view AnsiText
                 Mask.Coverage[static_cast<std::size_t>(Y) * Mask.Width + X] = static_cast<std::uint8_t>(Row[X] >> 24);
         }
         SDL_FreeSurface(Argb);
+        Mask.InkSpans.assign(static_cast<std::size_t>(Mask.Height), {0, 0});
+        for (int Y = 0; Y < Mask.Height; ++Y) {
+            const std::uint8_t* Row = Mask.Coverage.data() + static_cast<std::size_t>(Y) * Mask.Width;
+            int First = 0, Last = Mask.Width;
+            while (First < Last && Row[First] == 0) ++First;
+            while (Last > First && Row[Last - 1] == 0) --Last;
+            Mask.InkSpans[static_cast<std::size_t>(Y)] = {First, Last};
+        }
     }
     return FImpl->Masks.emplace(std::move(Key), std::move(Mask)).first->second;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct TTextExtent {
 struct TGlyphMask {
     int Width = 0, Height = 0;
     std::vector<std::uint8_t> Coverage;
+    // Per row, the columns [first, last) that hold any ink, so drawing skips the empty margins.
+    std::vector<std::pair<int, int>> InkSpans;
 };
 
 class TFontEngine {

@@ -154,6 +154,7 @@ void TForm::ClientResized(int AWidth, int AHeight)
 void TForm::InsertControl(TControl* C)
 {
     TWinControl::InsertControl(C);
+    FReachKnown = false;
     UpdateScrollBars();
 }
 
@@ -161,24 +162,45 @@ void TForm::RemoveControl(TControl* C)
 {
     if (FCaptureControl == C) FCaptureControl = nullptr;
     TWinControl::RemoveControl(C);
+    FReachKnown = false;
     if (!Destroying()) UpdateScrollBars();
 }
 
 void TForm::ControlBoundsChanged(TControl* C, const TRect& Old)
 {
     TWinControl::ControlBoundsChanged(C, Old);
+    // A child that reaches further raises the reach at once; only one that stood at the edge and
+    // moved in makes the children be counted again, so a drag step costs the same on any form.
+    const long long DX = FHorzScrollBar.FPosition, DY = FVertScrollBar.FPosition;
+    const long long OldRight = Old.Right + DX, OldBottom = Old.Bottom + DY;
+    const long long Right = static_cast<long long>(C->Left()) + C->Width() + DX;
+    const long long Bottom = static_cast<long long>(C->Top()) + C->Height() + DY;
+    bool LeftTheEdge = (OldRight >= FReachRight && Right < OldRight) || (OldBottom >= FReachBottom && Bottom < OldBottom);
+    if (!C->Visible() || LeftTheEdge) {
+        FReachKnown = false;
+    } else {
+        FReachRight = std::max(FReachRight, Right);
+        FReachBottom = std::max(FReachBottom, Bottom);
+    }
     UpdateScrollBars();
+}
+
+void TForm::MeasureReach()
+{
+    FReachRight = FReachBottom = 0;
+    for (TControl* C : FControls) {
+        if (!C->Visible()) continue;
+        FReachRight = std::max<long long>(FReachRight, static_cast<long long>(C->Left()) + C->Width() + FHorzScrollBar.FPosition);
+        FReachBottom = std::max<long long>(FReachBottom, static_cast<long long>(C->Top()) + C->Height() + FVertScrollBar.FPosition);
+    }
+    FReachKnown = true;
 }
 
 // Decide one bar, take its room, decide the other, then look at the first again.
 void TForm::UpdateScrollBars()
 {
-    long long Right = 0, Bottom = 0;
-    for (TControl* C : FControls) {
-        if (!C->Visible()) continue;
-        Right = std::max<long long>(Right, static_cast<long long>(C->Left()) + C->Width() + FHorzScrollBar.FPosition);
-        Bottom = std::max<long long>(Bottom, static_cast<long long>(C->Top()) + C->Height() + FVertScrollBar.FPosition);
-    }
+    if (!FReachKnown) MeasureReach();
+    const long long Right = FReachRight, Bottom = FReachBottom;
     const int T = TControlScrollBar::Thickness;
     bool Horz = Right > FWindowWidth;
     bool Vert = Bottom > FWindowHeight - (Horz ? T : 0);

@@ -73,6 +73,7 @@ private:
     friend struct TFormProperties;
     void ScaleToScreen();
     void UpdateScrollBars();
+    void MeasureReach();
     void PaintArea(const TFrameBuffer& Frame, const TRect& R);
     void Scroll(TControlScrollBar& Bar, int Position);
     TControlScrollBar* BarAt(TPoint P);
@@ -83,6 +84,9 @@ private:
     bool FOldCreateOrder = false;
     int FWindowWidth = 0, FWindowHeight = 0;  // the window's inside, bars included
     TControlScrollBar FHorzScrollBar{sbHorizontal}, FVertScrollBar{sbVertical};
+    // The farthest right and bottom edges of the visible children, in unscrolled pixels.
+    long long FReachRight = 0, FReachBottom = 0;
+    bool FReachKnown = false;
     std::unique_ptr<TWindow> FWindow;
     TControl* FCaptureControl = nullptr;  // observes; cleared when that control goes
     TControlScrollBar* FTrackingBar = nullptr;
