@@ -209,6 +209,14 @@ TSdlWindow* TSdlHost::WindowOf(std::uint32_t WindowID) const
     return nullptr;
 }
 
+// SDL sends a release outside the window with no window when the pointer has left it first;
+// losing it would leave the drag stuck, so mouse messages without a window go to the one window.
+TSdlWindow* TSdlHost::MouseWindowOf(std::uint32_t WindowID) const
+{
+    if (WindowID == 0) return FWindow;
+    return WindowOf(WindowID);
+}
+
 TShiftState TSdlHost::Shift(std::uint32_t Buttons) const
 {
     TShiftState S;
@@ -227,7 +235,7 @@ bool TSdlHost::Translate(const SDL_Event& In, THostEvent& Out)
     Out = THostEvent{};
     switch (In.type) {
         case SDL_MOUSEMOTION:
-            Out.Window = WindowOf(In.motion.windowID);
+            Out.Window = MouseWindowOf(In.motion.windowID);
             FButtons = In.motion.state;
             Out.Kind = THostEventKind::Mouse;
             Out.Mouse = {maMove, mbLeft, Shift(FButtons), In.motion.x, In.motion.y, 0};
@@ -239,14 +247,14 @@ bool TSdlHost::Translate(const SDL_Event& In, THostEvent& Out)
             bool Down = In.type == SDL_MOUSEBUTTONDOWN;
             if (Down) FButtons |= ButtonMask(In.button.button);
             else FButtons &= ~ButtonMask(In.button.button);
-            Out.Window = WindowOf(In.button.windowID);
+            Out.Window = MouseWindowOf(In.button.windowID);
             Out.Kind = THostEventKind::Mouse;
             Out.Mouse = {Down ? maDown : maUp, Button, Shift(FButtons), In.button.x, In.button.y, 0};
             if (Down && In.button.clicks >= 2 && In.button.clicks % 2 == 0) Out.Mouse.Shift.Include(ssDouble);
             return Out.Window != nullptr;
         }
         case SDL_MOUSEWHEEL: {
-            Out.Window = WindowOf(In.wheel.windowID);
+            Out.Window = MouseWindowOf(In.wheel.windowID);
             int Sign = In.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
             Out.Kind = THostEventKind::Mouse;
             Out.Mouse = {maWheel, mbLeft, Shift(FButtons), In.wheel.mouseX, In.wheel.mouseY, Sign * In.wheel.y};

@@ -46,6 +46,7 @@ private:
     bool Translate(const SDL_Event& In, THostEvent& Out);
     TShiftState Shift(std::uint32_t Buttons) const;
     TSdlWindow* WindowOf(std::uint32_t WindowID) const;
+    TSdlWindow* MouseWindowOf(std::uint32_t WindowID) const;
 
     bool FOpen = false;
     TSdlWindow* FWindow = nullptr;  // the one window; forms beyond the first are not shown here
