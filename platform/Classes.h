@@ -36,12 +36,18 @@ struct TPublishedBinder;
 template <class T>
 struct TPublishedBinder<void (T::*)(TObject*)> {
     template <auto M>
-    static TNotifyEvent Notify(TObject* Obj) { return TNotifyEvent::Of<M>(static_cast<T*>(Obj)); }
+    static TNotifyEvent Notify(TObject* Obj)
+    {
+        return TNotifyEvent::Of<M>(static_cast<T*>(Obj));
+    }
 };
 template <class T, class... A>
 struct TPublishedBinder<void (T::*)(TObject*, A...)> {
     template <auto M>
-    static TNotifyEvent Notify(TObject*) { return {}; }
+    static TNotifyEvent Notify(TObject*)
+    {
+        return {};
+    }
 };
 
 // An entry of a class's table of published methods; only handlers of the right shape can be bound.

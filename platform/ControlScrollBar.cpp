@@ -28,8 +28,10 @@ void Arrow(TCanvas& C, const TRect& R, TScrollBarKind Kind, bool Forward)
     for (int I = 0; I < 4; ++I) {
         int Step = Forward ? I - 2 : 1 - I;  // the tip is one line of one pixel
         int Half = 3 - I;
-        if (Kind == sbVertical) C.HLine(CX - Half, CX + Half + 1, CY + Step, Ink);
-        else C.VLine(CX + Step, CY - Half, CY + Half + 1, Ink);
+        if (Kind == sbVertical)
+            C.HLine(CX - Half, CX + Half + 1, CY + Step, Ink);
+        else
+            C.VLine(CX + Step, CY - Half, CY + Half + 1, Ink);
     }
 }
 

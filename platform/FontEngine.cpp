@@ -27,8 +27,8 @@ struct TFamily {
     std::vector<TFaceCandidate> Faces;
 };
 
-using TFamilyKey = std::tuple<std::string, bool, bool>;          // name, bold, italic
-using TSizedFaceKey = std::tuple<std::string, int, int, int>;   // file, index, pixels, ttf style
+using TFamilyKey = std::tuple<std::string, bool, bool>;        // name, bold, italic
+using TSizedFaceKey = std::tuple<std::string, int, int, int>;  // file, index, pixels, ttf style
 using TMaskKey = std::pair<TTF_Font*, std::u32string>;
 
 int TtfStyle(TFontStyles Style, bool FaceIsBold)
@@ -50,7 +50,8 @@ struct TFontEngine::TImpl {
     TImpl()
     {
         if (!FcInit()) throw EPlatformError("cannot initialise fontconfig");
-        if (TTF_Init() != 0) throw EPlatformError(std::string("cannot initialise the font renderer: ") + TTF_GetError());
+        if (TTF_Init() != 0)
+            throw EPlatformError(std::string("cannot initialise the font renderer: ") + TTF_GetError());
     }
 
     ~TImpl()
@@ -105,8 +106,8 @@ struct TFontEngine::TImpl {
                 }
             if (All) return Face;
         }
-        throw EPlatformError("no font for '" + Font.Name() + "' has the glyphs of '" + CodePointsToUtf8(Text) +
-                             "' (" + std::to_string(Family.Faces.size()) + " fonts tried)");
+        throw EPlatformError("no font for '" + Font.Name() + "' has the glyphs of '" + CodePointsToUtf8(Text) + "' (" +
+                             std::to_string(Family.Faces.size()) + " fonts tried)");
     }
 
     TTF_Font* Open(const TFaceCandidate& Face, int Pixels, int Style)
@@ -189,7 +190,7 @@ const TGlyphMask& TFontEngine::Mask(const TFont& Font, std::string_view AnsiText
         Mask.Coverage.resize(static_cast<std::size_t>(Mask.Width) * Mask.Height);
         for (int Y = 0; Y < Argb->h; ++Y) {
             auto* Row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(Argb->pixels) +
-                                                              static_cast<long>(Y) * Argb->pitch);
+                                                               static_cast<long>(Y) * Argb->pitch);
             for (int X = 0; X < Argb->w; ++X)
                 Mask.Coverage[static_cast<std::size_t>(Y) * Mask.Width + X] = static_cast<std::uint8_t>(Row[X] >> 24);
         }

@@ -8,8 +8,17 @@
 namespace {
 
 enum : unsigned char {
-    TagNull = 0, TagInt8 = 2, TagInt16 = 3, TagInt32 = 4, TagString = 6, TagIdent = 7,
-    TagFalse = 8, TagTrue = 9, TagSet = 11, TagLString = 12, TagInt64 = 19,
+    TagNull = 0,
+    TagInt8 = 2,
+    TagInt16 = 3,
+    TagInt32 = 4,
+    TagString = 6,
+    TagIdent = 7,
+    TagFalse = 8,
+    TagTrue = 9,
+    TagSet = 11,
+    TagLString = 12,
+    TagInt64 = 19,
 };
 
 constexpr int MaxDepth = 32;

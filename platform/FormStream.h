@@ -10,8 +10,8 @@ struct TValue {
     enum TType { vaInt, vaString, vaIdent, vaFalse, vaTrue, vaSet };
     TType Type = vaInt;
     std::int64_t Int = 0;
-    std::string Str;                  // string or identifier
-    std::vector<std::string> Members; // set
+    std::string Str;                   // string or identifier
+    std::vector<std::string> Members;  // set
 
     // "integer", "string", ... for messages.
     const char* TypeName() const;

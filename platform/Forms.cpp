@@ -29,14 +29,17 @@ struct TFormProperties {
          }},
         {"Caption", [](TComponent& C, TComponent&, const TValue& V) { F(C).SetCaption(ValueToString(V)); }},
         {"Color", [](TComponent& C, TComponent&, const TValue& V) { F(C).SetColor(ValueToColor(V)); }},
-        {"Font.Charset", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetCharset(ValueToCharset(V)); }},
+        {"Font.Charset",
+         [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetCharset(ValueToCharset(V)); }},
         {"Font.Color", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetColor(ValueToColor(V)); }},
         {"Font.Height", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetHeight(ValueToInt(V)); }},
         {"Font.Size", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetSize(ValueToInt(V)); }},
         {"Font.Name", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetName(ValueToString(V)); }},
-        {"Font.Style", [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetStyle(ValueToFontStyles(V)); }},
+        {"Font.Style",
+         [](TComponent& C, TComponent&, const TValue& V) { F(C).Font()->SetStyle(ValueToFontStyles(V)); }},
         {"OldCreateOrder", [](TComponent& C, TComponent&, const TValue& V) { F(C).FOldCreateOrder = ValueToBool(V); }},
-        {"OnCreate", [](TComponent& C, TComponent& Root, const TValue& V) { F(C).OnCreate = ValueToNotifyEvent(V, Root); }},
+        {"OnCreate",
+         [](TComponent& C, TComponent& Root, const TValue& V) { F(C).OnCreate = ValueToNotifyEvent(V, Root); }},
         {"PixelsPerInch", [](TComponent& C, TComponent&, const TValue& V) { F(C).FPixelsPerInch = ValueToInt(V); }},
         {"TextHeight", [](TComponent& C, TComponent&, const TValue& V) { F(C).FTextHeight = ValueToInt(V); }},
     };
@@ -115,7 +118,10 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 }
 
 int TForm::ClientWidth() const { return FWindowWidth - (FVertScrollBar.Visible() ? TControlScrollBar::Thickness : 0); }
-int TForm::ClientHeight() const { return FWindowHeight - (FHorzScrollBar.Visible() ? TControlScrollBar::Thickness : 0); }
+int TForm::ClientHeight() const
+{
+    return FWindowHeight - (FHorzScrollBar.Visible() ? TControlScrollBar::Thickness : 0);
+}
 
 void TForm::FontChanged(TFont::TChange) { NotifyFontChanged(); }
 
@@ -175,7 +181,8 @@ void TForm::ControlBoundsChanged(TControl* C, const TRect& Old)
     const long long OldRight = Old.Right + DX, OldBottom = Old.Bottom + DY;
     const long long Right = static_cast<long long>(C->Left()) + C->Width() + DX;
     const long long Bottom = static_cast<long long>(C->Top()) + C->Height() + DY;
-    bool LeftTheEdge = (OldRight >= FReachRight && Right < OldRight) || (OldBottom >= FReachBottom && Bottom < OldBottom);
+    bool LeftTheEdge =
+        (OldRight >= FReachRight && Right < OldRight) || (OldBottom >= FReachBottom && Bottom < OldBottom);
     if (!C->Visible() || LeftTheEdge) {
         FReachKnown = false;
     } else {
@@ -190,8 +197,10 @@ void TForm::MeasureReach()
     FReachRight = FReachBottom = 0;
     for (TControl* C : FControls) {
         if (!C->Visible()) continue;
-        FReachRight = std::max<long long>(FReachRight, static_cast<long long>(C->Left()) + C->Width() + FHorzScrollBar.FPosition);
-        FReachBottom = std::max<long long>(FReachBottom, static_cast<long long>(C->Top()) + C->Height() + FVertScrollBar.FPosition);
+        FReachRight =
+            std::max<long long>(FReachRight, static_cast<long long>(C->Left()) + C->Width() + FHorzScrollBar.FPosition);
+        FReachBottom = std::max<long long>(FReachBottom,
+                                           static_cast<long long>(C->Top()) + C->Height() + FVertScrollBar.FPosition);
     }
     FReachKnown = true;
 }
@@ -243,8 +252,10 @@ void TForm::Scroll(TControlScrollBar& Bar, int Position)
     int Delta = Position - Bar.FPosition;
     if (Delta == 0) return;
     Bar.FPosition = Position;
-    if (Bar.Kind() == sbHorizontal) ScrollControls(Delta, 0);
-    else ScrollControls(0, Delta);
+    if (Bar.Kind() == sbHorizontal)
+        ScrollControls(Delta, 0);
+    else
+        ScrollControls(0, Delta);
     InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
 }
 

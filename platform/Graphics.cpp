@@ -14,7 +14,7 @@ struct TSystemColor {
 
 // The palette of a classic light desktop theme.
 constexpr TSystemColor SystemColors[] = {
-    {clScrollBar, 0xC8C8C8}, {clWindowText, 0x000000}, {clBtnFace, 0xF0F0F0},
+    {clScrollBar, 0xC8C8C8}, {clWindowText, 0x000000},   {clBtnFace, 0xF0F0F0},
     {clBtnShadow, 0xA0A0A0}, {clBtnHighlight, 0xFFFFFF}, {cl3DDkShadow, 0x696969},
 };
 
@@ -24,8 +24,9 @@ struct TNamedValue {
 };
 
 constexpr TNamedValue ColorNames[] = {
-    {"clBtnFace", clBtnFace},   {"clWindowText", clWindowText}, {"clBtnShadow", clBtnShadow},
-    {"clBtnHighlight", clBtnHighlight}, {"clScrollBar", clScrollBar}, {"clBlack", clBlack},
+    {"clBtnFace", clBtnFace},     {"clWindowText", clWindowText},
+    {"clBtnShadow", clBtnShadow}, {"clBtnHighlight", clBtnHighlight},
+    {"clScrollBar", clScrollBar}, {"clBlack", clBlack},
     {"clWhite", clWhite},
 };
 
@@ -81,8 +82,8 @@ TFont::TFont() : FPixelsPerInch(Screen ? Screen->PixelsPerInch() : 96) {}
 
 void TFont::Assign(const TFont& Source)
 {
-    bool Shape = FName != Source.FName || FHeight != Source.FHeight || FCharset != Source.FCharset ||
-                 FStyle != Source.FStyle;
+    bool Shape =
+        FName != Source.FName || FHeight != Source.FHeight || FCharset != Source.FCharset || FStyle != Source.FStyle;
     bool Colour = FColor != Source.FColor;
     FName = Source.FName;
     FHeight = Source.FHeight;
@@ -90,8 +91,10 @@ void TFont::Assign(const TFont& Source)
     FCharset = Source.FCharset;
     FStyle = Source.FStyle;
     FPixelsPerInch = Source.FPixelsPerInch;
-    if (Shape) Changed(fcShape);
-    else if (Colour) Changed(fcColor);
+    if (Shape)
+        Changed(fcShape);
+    else if (Colour)
+        Changed(fcColor);
 }
 
 void TFont::SetName(const std::string& Value)

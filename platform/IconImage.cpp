@@ -35,7 +35,8 @@ TIconImage DecodeIcon(std::span<const unsigned char> Data)
     auto Height = static_cast<std::int32_t>(R.U(Image + 8, 4)) / 2;  // colour and mask
     int Bits = static_cast<int>(R.U(Image + 14, 2));
     if (HeaderSize < 40 || R.U(Image + 16, 4) != 0) throw Exception("icon: only uncompressed images are read");
-    if (Width <= 0 || Width > 256 || Height <= 0 || Height > 256) throw Exception("icon: the image size is out of range");
+    if (Width <= 0 || Width > 256 || Height <= 0 || Height > 256)
+        throw Exception("icon: the image size is out of range");
     if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 32)
         throw Exception("icon: " + std::to_string(Bits) + "-bit images are not read");
 

@@ -49,8 +49,16 @@ public:
         for (E M : Members) FBits |= Bit(M);
     }
     constexpr bool Contains(E M) const { return (FBits & Bit(M)) != 0; }
-    constexpr TSet& Include(E M) { FBits |= Bit(M); return *this; }
-    constexpr TSet& Exclude(E M) { FBits &= ~Bit(M); return *this; }
+    constexpr TSet& Include(E M)
+    {
+        FBits |= Bit(M);
+        return *this;
+    }
+    constexpr TSet& Exclude(E M)
+    {
+        FBits &= ~Bit(M);
+        return *this;
+    }
     constexpr bool Empty() const { return FBits == 0; }
     constexpr std::uint32_t Bits() const { return FBits; }
     constexpr bool operator==(const TSet&) const = default;

@@ -39,30 +39,22 @@ bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 bool SameText(std::string_view A, std::string_view B)
 {
-    if (A.size() != B.size())
-        return false;
+    if (A.size() != B.size()) return false;
     for (std::size_t I = 0; I < A.size(); ++I) {
         char X = A[I], Y = B[I];
-        if (X >= 'A' && X <= 'Z')
-            X = static_cast<char>(X - 'A' + 'a');
-        if (Y >= 'A' && Y <= 'Z')
-            Y = static_cast<char>(Y - 'A' + 'a');
-        if (X != Y)
-            return false;
+        if (X >= 'A' && X <= 'Z') X = static_cast<char>(X - 'A' + 'a');
+        if (Y >= 'A' && Y <= 'Z') Y = static_cast<char>(Y - 'A' + 'a');
+        if (X != Y) return false;
     }
     return true;
 }
 
-std::string Shortened(const std::string& Name)
-{
-    return Name.size() <= 40 ? Name : Name.substr(0, 40) + "...";
-}
+std::string Shortened(const std::string& Name) { return Name.size() <= 40 ? Name : Name.substr(0, 40) + "..."; }
 
 std::string Describe(char C)
 {
     auto Code = static_cast<unsigned char>(C);
-    if (Code > ' ' && Code < 0x7F)
-        return std::string("'") + C + "'";
+    if (Code > ' ' && Code < 0x7F) return std::string("'") + C + "'";
     return "#" + std::to_string(Code);
 }
 
@@ -73,12 +65,10 @@ public:
     std::string Convert()
     {
         Advance();
-        if (FToken.Kind == TTokenKind::End)
-            Fail(1, "the text is empty: expected 'object'");
+        if (FToken.Kind == TTokenKind::End) Fail(1, "the text is empty: expected 'object'");
         FOut = "TPF0";
         ParseObject(1);
-        if (FToken.Kind != TTokenKind::End)
-            Fail(FToken.Line, "unexpected text after the final 'end'");
+        if (FToken.Kind != TTokenKind::End) Fail(FToken.Line, "unexpected text after the final 'end'");
         return std::move(FOut);
     }
 
@@ -122,8 +112,7 @@ private:
         if (IsLetter(C)) {
             Token.Kind = TTokenKind::Identifier;
             std::size_t Start = FPos;
-            while (!AtEnd() && (IsLetter(Current()) || IsDigit(Current())))
-                ++FPos;
+            while (!AtEnd() && (IsLetter(Current()) || IsDigit(Current()))) ++FPos;
             Token.Text = std::string(FText.substr(Start, FPos - Start));
         } else if (IsDigit(C) || C == '-') {
             Token.Kind = TTokenKind::Integer;
@@ -144,19 +133,17 @@ private:
     std::int64_t ReadInteger()
     {
         bool Negative = Current() == '-';
-        if (Negative)
-            ++FPos;
-        if (AtEnd() || !IsDigit(Current()))
-            Fail(FLine, "expected digits after '-'");
+        if (Negative) ++FPos;
+        if (AtEnd() || !IsDigit(Current())) Fail(FLine, "expected digits after '-'");
         std::size_t Start = FPos;
-        while (!AtEnd() && IsDigit(Current()))
-            ++FPos;
+        while (!AtEnd() && IsDigit(Current())) ++FPos;
         std::string_view Digits = FText.substr(Start, FPos - Start);
         if (!AtEnd() && (IsLetter(Current()) || Current() == '.'))
-            Fail(FLine, "malformed number starting '" + std::string(Negative ? "-" : "") + Shortened(std::string(Digits)) +
-                            "': only decimal integers are supported");
+            Fail(FLine, "malformed number starting '" + std::string(Negative ? "-" : "") +
+                            Shortened(std::string(Digits)) + "': only decimal integers are supported");
 
-        const std::uint64_t Limit = Negative ? std::uint64_t(1) << 63 : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+        const std::uint64_t Limit =
+            Negative ? std::uint64_t(1) << 63 : std::uint64_t(std::numeric_limits<std::int64_t>::max());
         std::uint64_t Magnitude = 0;
         for (char D : Digits) {
             auto Digit = static_cast<std::uint64_t>(D - '0');
@@ -165,8 +152,7 @@ private:
                                 " is out of the 64-bit range");
             Magnitude = Magnitude * 10 + Digit;
         }
-        if (!Negative)
-            return static_cast<std::int64_t>(Magnitude);
+        if (!Negative) return static_cast<std::int64_t>(Magnitude);
         return Magnitude == Limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(Magnitude);
     }
 
@@ -177,23 +163,19 @@ private:
         while (!AtEnd() && (Current() == '\'' || Current() == '#')) {
             if (Current() == '#') {
                 ++FPos;
-                if (AtEnd() || !IsDigit(Current()))
-                    Fail(FLine, "expected a decimal character code after '#'");
+                if (AtEnd() || !IsDigit(Current())) Fail(FLine, "expected a decimal character code after '#'");
                 unsigned Code = 0;
                 while (!AtEnd() && IsDigit(Current())) {
-                    if (Code <= 255)
-                        Code = Code * 10 + static_cast<unsigned>(Current() - '0');
+                    if (Code <= 255) Code = Code * 10 + static_cast<unsigned>(Current() - '0');
                     ++FPos;
                 }
-                if (Code > 255)
-                    Fail(FLine, "character code after '#' is out of the range 0..255");
+                if (Code > 255) Fail(FLine, "character code after '#' is out of the range 0..255");
                 Result += static_cast<char>(Code);
                 continue;
             }
             ++FPos;
             for (;;) {
-                if (AtEnd() || Current() == '\n' || Current() == '\r')
-                    Fail(FLine, "unterminated string");
+                if (AtEnd() || Current() == '\n' || Current() == '\r') Fail(FLine, "unterminated string");
                 char C = Current();
                 ++FPos;
                 if (C != '\'') {
@@ -220,8 +202,7 @@ private:
 
     void WriteLittleEndian(std::uint64_t Value, int Bytes)
     {
-        for (int I = 0; I < Bytes; ++I)
-            WriteByte(static_cast<unsigned>(Value >> (8 * I)));
+        for (int I = 0; I < Bytes; ++I) WriteByte(static_cast<unsigned>(Value >> (8 * I)));
     }
 
     void WriteShortString(const std::string& Text, int Line, const char* What)
@@ -238,10 +219,12 @@ private:
         if (Value >= std::numeric_limits<std::int8_t>::min() && Value <= std::numeric_limits<std::int8_t>::max()) {
             WriteByte(vaInt8);
             WriteLittleEndian(Bits, 1);
-        } else if (Value >= std::numeric_limits<std::int16_t>::min() && Value <= std::numeric_limits<std::int16_t>::max()) {
+        } else if (Value >= std::numeric_limits<std::int16_t>::min() &&
+                   Value <= std::numeric_limits<std::int16_t>::max()) {
             WriteByte(vaInt16);
             WriteLittleEndian(Bits, 2);
-        } else if (Value >= std::numeric_limits<std::int32_t>::min() && Value <= std::numeric_limits<std::int32_t>::max()) {
+        } else if (Value >= std::numeric_limits<std::int32_t>::min() &&
+                   Value <= std::numeric_limits<std::int32_t>::max()) {
             WriteByte(vaInt32);
             WriteLittleEndian(Bits, 4);
         } else {
@@ -256,8 +239,7 @@ private:
             WriteByte(vaString);
             WriteByte(static_cast<unsigned>(Text.size()));
         } else {
-            if (Text.size() > std::numeric_limits<std::uint32_t>::max())
-                Fail(Line, "string is longer than 4 GiB");
+            if (Text.size() > std::numeric_limits<std::uint32_t>::max()) Fail(Line, "string is longer than 4 GiB");
             WriteByte(vaLString);
             WriteLittleEndian(Text.size(), 4);
         }
@@ -267,8 +249,7 @@ private:
     void ParseObject(int Depth)
     {
         int ObjectLine = FToken.Line;
-        if (!IsKeyword("object"))
-            Fail(ObjectLine, "expected 'object'");
+        if (!IsKeyword("object")) Fail(ObjectLine, "expected 'object'");
         if (Depth > MaxObjectDepth)
             Fail(ObjectLine, "objects are nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
         // The header is one line; reading on past it would take the first property for a name.
@@ -286,15 +267,12 @@ private:
         WriteShortString(Name, ObjectLine, "object name");
         Advance();
 
-        while (FToken.Kind == TTokenKind::Identifier && !IsKeyword("object") && !IsKeyword("end"))
-            ParseProperty();
+        while (FToken.Kind == TTokenKind::Identifier && !IsKeyword("object") && !IsKeyword("end")) ParseProperty();
         WriteByte(vaNull);
-        while (IsKeyword("object"))
-            ParseObject(Depth + 1);
+        while (IsKeyword("object")) ParseObject(Depth + 1);
         WriteByte(vaNull);
 
-        if (FToken.Kind == TTokenKind::End)
-            Fail(FToken.Line, "missing 'end' of object '" + Shortened(Name) + "'");
+        if (FToken.Kind == TTokenKind::End) Fail(FToken.Line, "missing 'end' of object '" + Shortened(Name) + "'");
         if (FToken.Kind == TTokenKind::Identifier && !IsKeyword("end"))
             Fail(FToken.Line, "property '" + Shortened(FToken.Text) + "' must come before the child objects");
         if (!IsKeyword("end"))
@@ -315,8 +293,7 @@ private:
             Name += FToken.Text;
             Advance();
         }
-        if (!IsSymbol('='))
-            Fail(NameLine, "expected '=' after property name '" + Shortened(Name) + "'");
+        if (!IsSymbol('=')) Fail(NameLine, "expected '=' after property name '" + Shortened(Name) + "'");
         int EqualsLine = FToken.Line;
         WriteShortString(Name, NameLine, "property name");
         Advance();
@@ -328,48 +305,46 @@ private:
     void ParseValue(const std::string& Name)
     {
         switch (FToken.Kind) {
-        case TTokenKind::Integer:
-            WriteInteger(FToken.Value);
-            Advance();
-            return;
-        case TTokenKind::String: {
-            std::string Text = std::move(FToken.Text);
-            int Line = FToken.Line;
-            Advance();
-            while (IsSymbol('+')) {
-                int PlusLine = FToken.Line;
+            case TTokenKind::Integer:
+                WriteInteger(FToken.Value);
                 Advance();
-                if (FToken.Kind != TTokenKind::String)
-                    Fail(PlusLine, "expected a string after '+'");
-                Text += FToken.Text;
+                return;
+            case TTokenKind::String: {
+                std::string Text = std::move(FToken.Text);
+                int Line = FToken.Line;
                 Advance();
-            }
-            WriteString(Text, Line);
-            return;
-        }
-        case TTokenKind::Identifier: {
-            if (SameText(FToken.Text, "True"))
-                WriteByte(vaTrue);
-            else if (SameText(FToken.Text, "False"))
-                WriteByte(vaFalse);
-            else {
-                WriteByte(vaIdent);
-                WriteShortString(FToken.Text, FToken.Line, "identifier");
-            }
-            int Line = FToken.Line;
-            Advance();
-            if (IsSymbol('.') && FToken.Line == Line)
-                Fail(Line, "'.' is not allowed in the value of property '" + Shortened(Name) + "'");
-            return;
-        }
-        case TTokenKind::Symbol:
-            if (FToken.Symbol == '[') {
-                ParseSet();
+                while (IsSymbol('+')) {
+                    int PlusLine = FToken.Line;
+                    Advance();
+                    if (FToken.Kind != TTokenKind::String) Fail(PlusLine, "expected a string after '+'");
+                    Text += FToken.Text;
+                    Advance();
+                }
+                WriteString(Text, Line);
                 return;
             }
-            break;
-        case TTokenKind::End:
-            break;
+            case TTokenKind::Identifier: {
+                if (SameText(FToken.Text, "True"))
+                    WriteByte(vaTrue);
+                else if (SameText(FToken.Text, "False"))
+                    WriteByte(vaFalse);
+                else {
+                    WriteByte(vaIdent);
+                    WriteShortString(FToken.Text, FToken.Line, "identifier");
+                }
+                int Line = FToken.Line;
+                Advance();
+                if (IsSymbol('.') && FToken.Line == Line)
+                    Fail(Line, "'.' is not allowed in the value of property '" + Shortened(Name) + "'");
+                return;
+            }
+            case TTokenKind::Symbol:
+                if (FToken.Symbol == '[') {
+                    ParseSet();
+                    return;
+                }
+                break;
+            case TTokenKind::End: break;
         }
         Fail(FToken.Line, "expected a value for property '" + Shortened(Name) + "'");
     }
@@ -385,8 +360,7 @@ private:
                     Fail(FToken.Kind == TTokenKind::End ? OpenLine : FToken.Line, "expected an identifier in the set");
                 WriteShortString(FToken.Text, FToken.Line, "set element");
                 Advance();
-                if (IsSymbol(']'))
-                    break;
+                if (IsSymbol(']')) break;
                 if (!IsSymbol(','))
                     Fail(FToken.Kind == TTokenKind::End ? OpenLine : FToken.Line, "expected ',' or ']' in the set");
                 Advance();
@@ -397,7 +371,7 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 std::string ConvertFormText(std::string_view Text, const std::string& FileName)
 {

@@ -8,7 +8,9 @@
 class EConvertError : public std::runtime_error {
 public:
     EConvertError(const std::string& FileName, int ALine, const std::string& Message)
-        : std::runtime_error(FileName + ":" + std::to_string(ALine) + ": " + Message), Line(ALine) {}
+        : std::runtime_error(FileName + ":" + std::to_string(ALine) + ": " + Message), Line(ALine)
+    {
+    }
 
     int Line;
 };

@@ -12,12 +12,10 @@ namespace {
 bool ReadFile(const char* Path, std::string& Contents)
 {
     std::FILE* In = std::fopen(Path, "rb");
-    if (!In)
-        return false;
+    if (!In) return false;
     char Buffer[65536];
     std::size_t Count;
-    while ((Count = std::fread(Buffer, 1, sizeof Buffer, In)) > 0)
-        Contents.append(Buffer, Count);
+    while ((Count = std::fread(Buffer, 1, sizeof Buffer, In)) > 0) Contents.append(Buffer, Count);
     bool Failed = std::ferror(In) != 0;
     int Saved = errno;
     std::fclose(In);
@@ -31,8 +29,7 @@ bool WriteFileAtomically(const std::string& Path, const std::string& Contents)
     std::string TempPath = Path + ".tmp";
     {
         std::ofstream Out(TempPath, std::ios::binary | std::ios::trunc);
-        if (!Out)
-            return false;
+        if (!Out) return false;
         Out.write(Contents.data(), static_cast<std::streamsize>(Contents.size()));
         Out.close();
         if (!Out) {
@@ -49,7 +46,7 @@ bool WriteFileAtomically(const std::string& Path, const std::string& Contents)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -2,9 +2,8 @@
 #include "platform/headless/HeadlessHost.h"
 
 THeadlessWindow::THeadlessWindow(const TWindowSpec& Spec)
-    : FOuter(Spec.Outer), FCaption(Spec.Caption), FIcon(Spec.Icon.begin(), Spec.Icon.end()),
-      FWidth(Spec.Outer.Width()), FHeight(Spec.Outer.Height()),
-      FPixels(static_cast<std::size_t>(FWidth) * FHeight, 0)
+    : FOuter(Spec.Outer), FCaption(Spec.Caption), FIcon(Spec.Icon.begin(), Spec.Icon.end()), FWidth(Spec.Outer.Width()),
+      FHeight(Spec.Outer.Height()), FPixels(static_cast<std::size_t>(FWidth) * FHeight, 0)
 {
 }
 

@@ -49,7 +49,10 @@ public:
     std::unique_ptr<TWindow> CreateWindow(const TWindowSpec& Spec) override;
     bool PollEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override { return PollEvent(Event); }
-    void ShowError(const std::string& Title, const std::string& Text) override { Errors.push_back(Title + ": " + Text); }
+    void ShowError(const std::string& Title, const std::string& Text) override
+    {
+        Errors.push_back(Title + ": " + Text);
+    }
 
     void Push(const THostEvent& Event) { FQueue.push_back(Event); }
     // The window of the last form shown.

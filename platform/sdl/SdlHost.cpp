@@ -33,8 +33,10 @@ public:
     }
     ~TScopedEnvironment()
     {
-        if (FHad) setenv(FName, FOld.c_str(), 1);
-        else unsetenv(FName);
+        if (FHad)
+            setenv(FName, FOld.c_str(), 1);
+        else
+            unsetenv(FName);
     }
     TScopedEnvironment(const TScopedEnvironment&) = delete;
     TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
@@ -184,12 +186,18 @@ void TSdlHost::Open()
         Failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (Failed != 0)
-        throw EPlatformError(std::string("cannot open display ") + (Display ? Display : Wayland ? Wayland : "") + ": " +
-                             SDL_GetError());
+        throw EPlatformError(std::string("cannot open display ") +
+                             (Display   ? Display
+                              : Wayland ? Wayland
+                                        : "") +
+                             ": " + SDL_GetError());
     FOpen = true;
     std::string Current = SDL_GetCurrentVideoDriver();
     if (!DriverChosen && Current != "x11" && Current != "wayland")
-        throw EPlatformError("cannot open display " + std::string(Display ? Display : Wayland ? Wayland : "") +
+        throw EPlatformError("cannot open display " +
+                             std::string(Display   ? Display
+                                         : Wayland ? Wayland
+                                                   : "") +
                              ": only an invisible '" + Current + "' window could be made");
     SDL_StopTextInput();
 }
@@ -245,8 +253,10 @@ bool TSdlHost::Translate(const SDL_Event& In, THostEvent& Out)
             TMouseButton Button;
             if (!MapButton(In.button.button, Button)) return false;
             bool Down = In.type == SDL_MOUSEBUTTONDOWN;
-            if (Down) FButtons |= ButtonMask(In.button.button);
-            else FButtons &= ~ButtonMask(In.button.button);
+            if (Down)
+                FButtons |= ButtonMask(In.button.button);
+            else
+                FButtons &= ~ButtonMask(In.button.button);
             Out.Window = MouseWindowOf(In.button.windowID);
             Out.Kind = THostEventKind::Mouse;
             Out.Mouse = {Down ? maDown : maUp, Button, Shift(FButtons), In.button.x, In.button.y, 0};
@@ -311,8 +321,7 @@ bool TSdlHost::WaitEvent(THostEvent& Event)
 
 void TSdlHost::ShowError(const std::string& Title, const std::string& Text)
 {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Text.c_str(),
-                             FWindow ? FWindow->Handle() : nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Text.c_str(), FWindow ? FWindow->Handle() : nullptr);
 }
 
 std::unique_ptr<THost> CreateDefaultHost() { return std::make_unique<TSdlHost>(); }

@@ -25,8 +25,8 @@ public:
 
 private:
     SDL_Window* FWindow = nullptr;
-    SDL_Surface* FSurface = nullptr;  // the window's, owned by SDL
-    SDL_Surface* FShadow = nullptr;   // ours, only when the window's pixels are not 0x00RRGGBB
+    SDL_Surface* FSurface = nullptr;      // the window's, owned by SDL
+    SDL_Surface* FShadow = nullptr;       // ours, only when the window's pixels are not 0x00RRGGBB
     std::unique_ptr<TX11Presenter> FX11;  // on X11, instead of the window surface
     TRect FOuter;
     bool FFrameFitted = false;

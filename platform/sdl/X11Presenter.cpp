@@ -42,9 +42,9 @@ void TX11Presenter::Present(const TFrameBuffer& Frame, std::span<const TRect> Re
     if (!FImage || Frame.Pixels != FImageFrame.Pixels || Frame.Width != FImageFrame.Width ||
         Frame.Height != FImageFrame.Height || Frame.Stride != FImageFrame.Stride) {
         DropImage();
-        XImage* Image = XCreateImage(static_cast<::Display*>(FDisplay), static_cast<Visual*>(FVisual), FDepth,
-                                     ZPixmap, 0, reinterpret_cast<char*>(Frame.Pixels), Frame.Width, Frame.Height, 32,
-                                     Frame.Stride * 4);
+        XImage* Image =
+            XCreateImage(static_cast<::Display*>(FDisplay), static_cast<Visual*>(FVisual), FDepth, ZPixmap, 0,
+                         reinterpret_cast<char*>(Frame.Pixels), Frame.Width, Frame.Height, 32, Frame.Stride * 4);
         if (!Image) return;
         Image->byte_order = LSBFirst;  // as the pixels lie in memory here; Xlib swaps for a server that differs
         FImage = Image;

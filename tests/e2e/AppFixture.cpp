@@ -50,21 +50,22 @@ void LetterBoardTest::SetUp()
         if (FWindow != None && IsMapped(FDisplay, FWindow)) break;
         if (auto Ws = WaitForExit(FPid, milliseconds(0))) {
             FPid = -1;
-            FAIL() << "the program ended before showing its window: " << DescribeStatus(*Ws)
-                   << "\nstderr:\n" << Stderr();
+            FAIL() << "the program ended before showing its window: " << DescribeStatus(*Ws) << "\nstderr:\n"
+                   << Stderr();
         }
         std::this_thread::sleep_for(milliseconds(10));
     }
-    ASSERT_NE(FWindow, None) << "no window titled Form1 of pid " << FPid << " appeared within 10 s; stderr:\n" << Stderr();
+    ASSERT_NE(FWindow, None) << "no window titled Form1 of pid " << FPid << " appeared within 10 s; stderr:\n"
+                             << Stderr();
     ASSERT_TRUE(IsMapped(FDisplay, FWindow)) << "the Form1 window was not mapped within 10 s";
     FOrigin = RootGeometry(FDisplay, FWindow);
 
     // Painted: the form's colour in the middle, and nothing changing any more.
     auto Left = std::chrono::duration_cast<milliseconds>(Deadline - std::chrono::steady_clock::now());
     bool Painted = false;
-    Image First = WaitFor(
-        [](const Image& I) { return !I.Pixels.empty() && I.At(I.Width * 3 / 5, I.Height / 2) == 0xF0F0F0; }, Painted,
-        std::max(Left, milliseconds(1000)));
+    Image First =
+        WaitFor([](const Image& I) { return !I.Pixels.empty() && I.At(I.Width * 3 / 5, I.Height / 2) == 0xF0F0F0; },
+                Painted, std::max(Left, milliseconds(1000)));
     Keep("first", First);
     ASSERT_TRUE(Painted) << "the window was not painted in the form's colour within 10 s";
 }

@@ -36,7 +36,7 @@ constexpr int SlowFactor = 1;
 constexpr int SlowFactor = 1;
 #endif
 
-constexpr milliseconds WindowTimeout{10000};  // from start to a mapped, painted window
+constexpr milliseconds WindowTimeout{10000};             // from start to a mapped, painted window
 constexpr milliseconds ReactTimeout{5000 * SlowFactor};  // for the program to show the effect of input
 constexpr milliseconds CloseTimeout{2000 * SlowFactor};  // from WM_DELETE_WINDOW to the exit
 

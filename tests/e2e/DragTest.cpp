@@ -106,8 +106,11 @@ TEST_F(LetterBoardTest, TileDraggedOffTheFormBringsAScrollBarThatScrollsItBack)
     Press(FDisplay);
     Release(FDisplay);
     bool Stepped = false;
-    Image Step = WaitFor([&](const Image& I) { return SameRegion(I, {0, 0, ClientW - 8, ClientH - Bar}, Off, 8, 0); },
-                         Stepped);
+    Image Step = WaitFor(
+        [&](const Image& I) {
+            return SameRegion(I, {0, 0, ClientW - 8, ClientH - Bar}, Off, 8, 0);
+        },
+        Stepped);
     Keep("step", Step);
     ASSERT_TRUE(Stepped) << "after buttonless moves, a drag on the bare form and one click on the right arrow, the "
                             "view should be the earlier one scrolled left by 8 px and nothing else";

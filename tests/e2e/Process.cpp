@@ -93,9 +93,12 @@ void EndProcess(pid_t Pid, bool Gentle, std::chrono::milliseconds Grace)
 std::string DescribeStatus(int Ws)
 {
     std::ostringstream S;
-    if (WIFEXITED(Ws)) S << "exited with " << WEXITSTATUS(Ws);
-    else if (WIFSIGNALED(Ws)) S << "killed by signal " << WTERMSIG(Ws) << " (" << strsignal(WTERMSIG(Ws)) << ")";
-    else S << "status " << Ws;
+    if (WIFEXITED(Ws))
+        S << "exited with " << WEXITSTATUS(Ws);
+    else if (WIFSIGNALED(Ws))
+        S << "killed by signal " << WTERMSIG(Ws) << " (" << strsignal(WTERMSIG(Ws)) << ")";
+    else
+        S << "status " << Ws;
     return S.str();
 }
 

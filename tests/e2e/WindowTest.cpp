@@ -2,8 +2,8 @@
 
 #include "AppFixture.h"
 
-#include <X11/Xatom.h>
 #include "ImageChecks.h"
+#include <X11/Xatom.h>
 
 namespace e2e {
 namespace {

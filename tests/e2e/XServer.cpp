@@ -28,8 +28,9 @@ XServer::XServer()
 {
     int Fds[2];
     if (pipe2(Fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed: " + std::string(std::strerror(errno)));
-    std::vector<std::string> Argv = {FindXvfb(), "-displayfd", std::to_string(Fds[1]), "-screen", "0", "1280x1024x24",
-                                     "-dpi", "96", "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> Argv = {
+        FindXvfb(), "-displayfd", std::to_string(Fds[1]), "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten",
+        "tcp",      "-noreset"};
     try {
         FPid = Spawn(Argv, EnvironmentWithout({}), FDir.File("xvfb.log"), FDir.File("xvfb.log"), Fds[1]);
     } catch (...) {

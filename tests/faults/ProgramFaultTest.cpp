@@ -39,7 +39,8 @@ TEST(ProgramFaults, NoDisplayEndsWithAMessage)
 TEST(ProgramFaults, DisplayGoingAwayEndsTheProgram)
 {
     auto Server = std::make_unique<TPrivateXServer>();
-    TChildProcess Program({LETTERBOARD_PROGRAM}, {{"DISPLAY", Server->Display()}}, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    TChildProcess Program({LETTERBOARD_PROGRAM}, {{"DISPLAY", Server->Display()}},
+                          {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     Display* D = XOpenDisplay(Server->Display().c_str());
     ASSERT_NE(D, nullptr);
     auto Window = WaitForWindow(D, "Form1", 15s);
@@ -54,8 +55,8 @@ TEST(ProgramFaults, DisplayGoingAwayEndsTheProgram)
 
 TEST(ProgramFaults, NoUsableFontNamesTheWantedFont)
 {
-    std::filesystem::path Config = std::filesystem::temp_directory_path() /
-                                   ("letterboard-nofont-" + std::to_string(getpid()) + ".conf");
+    std::filesystem::path Config =
+        std::filesystem::temp_directory_path() / ("letterboard-nofont-" + std::to_string(getpid()) + ".conf");
     std::ofstream(Config) << "<fontconfig></fontconfig>\n";
     TPrivateXServer Server;
     TChildProcess Program({LETTERBOARD_PROGRAM}, {{"DISPLAY", Server.Display()}, {"FONTCONFIG_FILE", Config.string()}},

@@ -277,8 +277,8 @@ TEST_F(MouseSoak, RandomMessagesKeepTheBoardWhole)
                 ++Moved;
                 ASSERT_TRUE(M.Action == maMove && M.Shift == TShiftState{ssLeft})
                     << "a tile moved at message " << Step << " (action " << M.Action << ", shift bits "
-                    << M.Shift.Bits() << ", at " << M.X << "," << M.Y << "): from " << T.X << "," << T.Y
-                    << " to " << X << "," << Y << " unscrolled, scrolled by " << HPos << "," << VPos << " then by "
+                    << M.Shift.Bits() << ", at " << M.X << "," << M.Y << "): from " << T.X << "," << T.Y << " to " << X
+                    << "," << Y << " unscrolled, scrolled by " << HPos << "," << VPos << " then by "
                     << Form1->HorzScrollBar().Position() << "," << Form1->VertScrollBar().Position();
                 ExpectNoWrap(M.X - GrabX, X - HPos, Step, "Left");
                 ExpectNoWrap(M.Y - GrabY, Y - VPos, Step, "Top");

@@ -66,7 +66,8 @@ void Settle(Display* D)
 TEST(XInputSoak, ProgramSurvivesRandomInputAndStillDrags)
 {
     TPrivateXServer Server(ScreenW, ScreenH);
-    TChildProcess Program({LETTERBOARD_PROGRAM}, {{"DISPLAY", Server.Display()}}, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    TChildProcess Program({LETTERBOARD_PROGRAM}, {{"DISPLAY", Server.Display()}},
+                          {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     Display* D = XOpenDisplay(Server.Display().c_str());
     ASSERT_NE(D, nullptr);
     int Event, Error, Major, Minor;

@@ -47,9 +47,9 @@ protected:
 
     void SetUp() override
     {
-        FDir = std::filesystem::temp_directory_path() /
-               ("embedres_test_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        FDir =
+            std::filesystem::temp_directory_path() / ("embedres_test_" + std::to_string(getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FDir);
         std::filesystem::create_directories(FDir);
         std::ofstream(FDir / "a.bin", std::ios::binary) << "abc";
@@ -58,8 +58,8 @@ protected:
 
     int Run(const std::string& Arguments)
     {
-        std::string Command = std::string("cd '") + FDir.string() + "' && '" + EMBEDRES_PATH + "' " + Arguments +
-                              " 2>stderr.txt";
+        std::string Command =
+            std::string("cd '") + FDir.string() + "' && '" + EMBEDRES_PATH + "' " + Arguments + " 2>stderr.txt";
         int Status = std::system(Command.c_str());
         return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
     }
@@ -106,4 +106,4 @@ TEST_F(EmbedRes, RejectsBadArguments)
     }
 }
 
-} // namespace
+}  // namespace

@@ -19,8 +19,7 @@ namespace {
 std::string Bytes(std::initializer_list<int> Values)
 {
     std::string Result;
-    for (int Value : Values)
-        Result += static_cast<char>(Value);
+    for (int Value : Values) Result += static_cast<char>(Value);
     return Result;
 }
 
@@ -84,20 +83,24 @@ std::vector<TGoodCase> GoodCases()
         {"long once joined", InObject("P = '" + std::string(200, 'x') + "' +\n '" + std::string(100, 'x') + "'"),
          Stream(P + Bytes({12, 0x2C, 0x01, 0, 0}) + Long300)},
         {"empty set", InObject("P = []"), Stream(P + Bytes({11, 0}))},
-        {"set", InObject("P = [fsBold, fsItalic]"), Stream(P + Bytes({11}) + Short("fsBold") + Short("fsItalic") + Bytes({0}))},
-        {"set over lines", InObject("P = [\n  a,\n  b\n]"), Stream(P + Bytes({11}) + Short("a") + Short("b") + Bytes({0}))},
+        {"set", InObject("P = [fsBold, fsItalic]"),
+         Stream(P + Bytes({11}) + Short("fsBold") + Short("fsItalic") + Bytes({0}))},
+        {"set over lines", InObject("P = [\n  a,\n  b\n]"),
+         Stream(P + Bytes({11}) + Short("a") + Short("b") + Bytes({0}))},
         {"booleans", InObject("A = True\nB = false\nC = TRUE"),
          Stream(Short("A") + Bytes({9}) + Short("B") + Bytes({8}) + Short("C") + Bytes({9}))},
         {"identifier", InObject("Color = clBtnFace"), Stream(Short("Color") + Bytes({7}) + Short("clBtnFace"))},
         {"identifier near a keyword", InObject("P = Trueish"), Stream(P + Bytes({7}) + Short("Trueish"))},
         {"dotted name", InObject("Font.Height = -11"), Stream(Short("Font.Height") + Bytes({2, 0xF5}))},
-        {"property order kept", InObject("B = 1\nA = 2"), Stream(Short("B") + Bytes({2, 1}) + Short("A") + Bytes({2, 2}))},
+        {"property order kept", InObject("B = 1\nA = 2"),
+         Stream(Short("B") + Bytes({2, 1}) + Short("A") + Bytes({2, 2}))},
         {"free layout", "\n\n\tobject X: TX\r\n\r\n      P=1\r\n\tend\r\n\n", Stream(P + Bytes({2, 1}))},
         {"children",
-         "object X: TX\n  P = 1\n  OBJECT A: TA\n    Q = 'q'\n  END\n  object B: TB\n    object C: TC\n    End\n  end\nend",
-         Stream(P + Bytes({2, 1}),
-                Short("TA") + Short("A") + Short("Q") + Bytes({6, 1}) + "q" + Bytes({0, 0}) + Short("TB") + Short("B") +
-                    Bytes({0}) + Short("TC") + Short("C") + Bytes({0, 0}) + Bytes({0}))},
+         "object X: TX\n  P = 1\n  OBJECT A: TA\n    Q = 'q'\n  END\n  object B: TB\n    object C: TC\n    End\n  "
+         "end\nend",
+         Stream(P + Bytes({2, 1}), Short("TA") + Short("A") + Short("Q") + Bytes({6, 1}) + "q" + Bytes({0, 0}) +
+                                       Short("TB") + Short("B") + Bytes({0}) + Short("TC") + Short("C") +
+                                       Bytes({0, 0}) + Bytes({0}))},
         {"keyword names", "object end: object\nend", "TPF0" + Short("object") + Short("end") + Bytes({0, 0})},
     };
 }
@@ -117,18 +120,15 @@ TEST(FormTextConverter, ConvertsToTheExactStream)
 std::string Nested(int Depth)
 {
     std::string Text;
-    for (int I = 0; I < Depth; ++I)
-        Text += "object O" + std::to_string(I) + ": T\n";
-    for (int I = 0; I < Depth; ++I)
-        Text += "end\n";
+    for (int I = 0; I < Depth; ++I) Text += "object O" + std::to_string(I) + ": T\n";
+    for (int I = 0; I < Depth; ++I) Text += "end\n";
     return Text;
 }
 
 TEST(FormTextConverter, AcceptsThirtyTwoLevelsOfObjects)
 {
     std::string Expected = "TPF0";
-    for (int I = 0; I < 32; ++I)
-        Expected += Short("T") + Short("O" + std::to_string(I)) + Bytes({0});
+    for (int I = 0; I < 32; ++I) Expected += Short("T") + Short("O" + std::to_string(I)) + Bytes({0});
     Expected += std::string(32, '\0');
     EXPECT_EQ(ConvertFormText(Nested(32), "deep.dfm"), Expected);
 }
@@ -174,7 +174,8 @@ TEST(FormTextConverter, RejectsBadTextWithTheLine)
         {"set of numbers", "object A: TA\n  S = [1]\nend", 2, "expected an identifier in the set"},
         {"missing end", "object A: TA\n  Left = 1\n\n\n", 2, "missing 'end' of object 'A'"},
         {"missing inner end", "object A: TA\n  object B: TB\nend", 3, "missing 'end' of object 'A'"},
-        {"property after child", "object A: TA\n  object B: TB\n  end\n  Left = 1\nend", 4, "must come before the child objects"},
+        {"property after child", "object A: TA\n  object B: TB\n  end\n  Left = 1\nend", 4,
+         "must come before the child objects"},
         {"stray symbol in body", "object A: TA\n  = 1\nend", 2, "expected a property name, 'object' or 'end'"},
         {"text after end", "object A: TA\nend\nobject B: TB\nend\n", 3, "after the final 'end'"},
         {"word after end", "object A: TA\nend\n\n  x", 4, "after the final 'end'"},
@@ -185,10 +186,11 @@ TEST(FormTextConverter, RejectsBadTextWithTheLine)
         {"object name too long", "object " + std::string(256, 'n') + ": TA\nend", 1, "object name"},
         {"class name too long", "object A: " + std::string(256, 'c') + "\nend", 1, "class name"},
         {"header over two lines", "object A:\n  TA\nend", 1, "expected a class name"},
-        {"property name too long", "object A: TA\n  " + std::string(128, 'p') + "." + std::string(127, 'q') + " = 1\nend",
-         2, "property name"},
+        {"property name too long",
+         "object A: TA\n  " + std::string(128, 'p') + "." + std::string(127, 'q') + " = 1\nend", 2, "property name"},
         {"identifier too long", "object A: TA\n  P = " + std::string(256, 'i') + "\nend", 2, "longer than 255 bytes"},
-        {"set element too long", "object A: TA\n  P = [" + std::string(256, 'e') + "]\nend", 2, "longer than 255 bytes"},
+        {"set element too long", "object A: TA\n  P = [" + std::string(256, 'e') + "]\nend", 2,
+         "longer than 255 bytes"},
         {"too deep", Nested(33), 33, "nested deeper than 32"},
     };
     for (const TBadCase& Case : Cases) {
@@ -221,23 +223,13 @@ std::string ExpectedMainForm()
 {
     auto Ident = [](std::string_view Name) { return Bytes({7}) + Short(Name); };
     auto Str = [](std::string_view Text) { return Bytes({6}) + Short(Text); };
-    return "TPF0" + Short("TForm1") + Short("Form1") +
-           Short("Left") + Bytes({3, 192, 0}) +
-           Short("Top") + Bytes({2, 114}) +
-           Short("Width") + Bytes({3, 0xFF, 0x01}) +
-           Short("Height") + Bytes({3, 0xFD, 0x01}) +
-           Short("Caption") + Str("Form1") +
-           Short("Color") + Ident("clBtnFace") +
-           Short("Font.Charset") + Ident("DEFAULT_CHARSET") +
-           Short("Font.Color") + Ident("clWindowText") +
-           Short("Font.Height") + Bytes({2, 0xF5}) +
-           Short("Font.Name") + Str("MS Sans Serif") +
-           Short("Font.Style") + Bytes({11, 0}) +
-           Short("OldCreateOrder") + Bytes({8}) +
-           Short("OnCreate") + Ident("FormCreate") +
-           Short("PixelsPerInch") + Bytes({2, 96}) +
-           Short("TextHeight") + Bytes({2, 13}) +
-           Bytes({0, 0});
+    return "TPF0" + Short("TForm1") + Short("Form1") + Short("Left") + Bytes({3, 192, 0}) + Short("Top") +
+           Bytes({2, 114}) + Short("Width") + Bytes({3, 0xFF, 0x01}) + Short("Height") + Bytes({3, 0xFD, 0x01}) +
+           Short("Caption") + Str("Form1") + Short("Color") + Ident("clBtnFace") + Short("Font.Charset") +
+           Ident("DEFAULT_CHARSET") + Short("Font.Color") + Ident("clWindowText") + Short("Font.Height") +
+           Bytes({2, 0xF5}) + Short("Font.Name") + Str("MS Sans Serif") + Short("Font.Style") + Bytes({11, 0}) +
+           Short("OldCreateOrder") + Bytes({8}) + Short("OnCreate") + Ident("FormCreate") + Short("PixelsPerInch") +
+           Bytes({2, 96}) + Short("TextHeight") + Bytes({2, 13}) + Bytes({0, 0});
 }
 
 TEST(MainForm, TextConvertsToTheExpectedStream)
@@ -248,10 +240,7 @@ TEST(MainForm, TextConvertsToTheExpectedStream)
 }
 
 #ifdef LETTERBOARD_FORM_STREAM_FILE
-TEST(MainForm, BuildWroteTheExpectedStream)
-{
-    EXPECT_EQ(ReadFile(LETTERBOARD_FORM_STREAM_FILE), ExpectedMainForm());
-}
+TEST(MainForm, BuildWroteTheExpectedStream) { EXPECT_EQ(ReadFile(LETTERBOARD_FORM_STREAM_FILE), ExpectedMainForm()); }
 #endif
 
 class Dfm2Bin : public ::testing::Test {
@@ -260,9 +249,9 @@ protected:
 
     void SetUp() override
     {
-        FDir = std::filesystem::temp_directory_path() /
-               ("dfm2bin_test_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        FDir =
+            std::filesystem::temp_directory_path() / ("dfm2bin_test_" + std::to_string(getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(FDir);
         std::filesystem::create_directories(FDir);
     }
@@ -311,4 +300,4 @@ TEST_F(Dfm2Bin, UnreadableInputIsReported)
     }
 }
 
-} // namespace
+}  // namespace

@@ -34,9 +34,9 @@ TEST(MulDivTest, RoundsHalvesAwayFromZero)
     struct Case {
         int A, B, C, Want;
     };
-    const Case Cases[] = {{24, 96, 72, 32}, {24, 120, 72, 40}, {-11, 120, 96, -14}, {-32, 72, 96, -24},
-                          {5, 1, 2, 3},     {-5, 1, 2, -3},    {5, -1, 2, -3},      {7, 1, 0, -1},
-                          {1 << 30, 4, 8, 1 << 29}};
+    const Case Cases[] = {{24, 96, 72, 32},   {24, 120, 72, 40}, {-11, 120, 96, -14},
+                          {-32, 72, 96, -24}, {5, 1, 2, 3},      {-5, 1, 2, -3},
+                          {5, -1, 2, -3},     {7, 1, 0, -1},     {1 << 30, 4, 8, 1 << 29}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.A);
         EXPECT_EQ(MulDiv(C.A, C.B, C.C), C.Want);

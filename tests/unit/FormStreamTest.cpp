@@ -28,7 +28,10 @@ TBytes Stream(const std::string& Class, const TBytes& Props, const TBytes& Child
     return "TPF0" + Short(Class) + Short("Form1") + Props + '\0' + Children + '\0';
 }
 
-std::span<const unsigned char> Bytes(const TBytes& B) { return {reinterpret_cast<const unsigned char*>(B.data()), B.size()}; }
+std::span<const unsigned char> Bytes(const TBytes& B)
+{
+    return {reinterpret_cast<const unsigned char*>(B.data()), B.size()};
+}
 
 TBytes OwnStream()
 {
@@ -51,13 +54,20 @@ TEST(OwnFormStreamTest, HoldsTheFormsPropertiesInOrder)
         const char* Str;
     };
     const Want Table[] = {
-        {"Left", TValue::vaInt, 192, ""},           {"Top", TValue::vaInt, 114, ""},
-        {"Width", TValue::vaInt, 511, ""},          {"Height", TValue::vaInt, 509, ""},
-        {"Caption", TValue::vaString, 0, "Form1"},  {"Color", TValue::vaIdent, 0, "clBtnFace"},
-        {"Font.Charset", TValue::vaIdent, 0, "DEFAULT_CHARSET"}, {"Font.Color", TValue::vaIdent, 0, "clWindowText"},
-        {"Font.Height", TValue::vaInt, -11, ""},    {"Font.Name", TValue::vaString, 0, "MS Sans Serif"},
-        {"Font.Style", TValue::vaSet, 0, ""},       {"OldCreateOrder", TValue::vaFalse, 0, ""},
-        {"OnCreate", TValue::vaIdent, 0, "FormCreate"}, {"PixelsPerInch", TValue::vaInt, 96, ""},
+        {"Left", TValue::vaInt, 192, ""},
+        {"Top", TValue::vaInt, 114, ""},
+        {"Width", TValue::vaInt, 511, ""},
+        {"Height", TValue::vaInt, 509, ""},
+        {"Caption", TValue::vaString, 0, "Form1"},
+        {"Color", TValue::vaIdent, 0, "clBtnFace"},
+        {"Font.Charset", TValue::vaIdent, 0, "DEFAULT_CHARSET"},
+        {"Font.Color", TValue::vaIdent, 0, "clWindowText"},
+        {"Font.Height", TValue::vaInt, -11, ""},
+        {"Font.Name", TValue::vaString, 0, "MS Sans Serif"},
+        {"Font.Style", TValue::vaSet, 0, ""},
+        {"OldCreateOrder", TValue::vaFalse, 0, ""},
+        {"OnCreate", TValue::vaIdent, 0, "FormCreate"},
+        {"PixelsPerInch", TValue::vaInt, 96, ""},
         {"TextHeight", TValue::vaInt, 13, ""},
     };
     ASSERT_EQ(Form.Properties.size(), std::size(Table));
@@ -123,7 +133,8 @@ TEST_F(BoardTest, BrokenStreamsSayWhereTheyBreak)
         {"unknown colour", Stream("TForm1", Prop("Color", Ident("clFoo"))), "Form1.Color: unknown colour 'clFoo'"},
         {"unknown style", Stream("TForm1", Prop("Font.Style", TBytes{'\x0B'} + Short("fsWide") + '\0')),
          "Form1.Font.Style: unknown font style 'fsWide'"},
-        {"integer too wide", Stream("TForm1", Prop("Width", Int64(1LL << 40))), "Form1.Width: 1099511627776 is out of range"},
+        {"integer too wide", Stream("TForm1", Prop("Width", Int64(1LL << 40))),
+         "Form1.Width: 1099511627776 is out of range"},
         {"unknown tag", Stream("TForm1", Prop("Left", TBytes{'\x2A', '\0'})), "Form1.Left: unknown value tag 42"},
         {"stored child", Stream("TForm1", Left, Short("TLabel") + Short("Label1") + '\0' + '\0'),
          "Form1.Label1: a form of class TForm1 holds no stored TLabel"},
@@ -149,9 +160,10 @@ TEST_F(BoardTest, BrokenStreamsSayWhereTheyBreak)
 TEST_F(BoardTest, WellFormedVariantsRead)
 {
     TForm1* Fresh = Application->Create<TForm1>();
-    TBytes Props = Prop("Left", Int8(-5)) + Prop("Caption", TBytes{'\x0C', 3, 0, 0, 0, 'a', 'b', 'c'}) +
-                   Prop("Color", Int8(0x7F)) + Prop("Font.Style", TBytes{'\x0B'} + Short("fsBold") + Short("fsItalic") + '\0') +
-                   Prop("Font.Charset", Int8(0)) + Prop("OldCreateOrder", TBytes{'\x09'}) + Prop("ClientWidth", Int16(400));
+    TBytes Props =
+        Prop("Left", Int8(-5)) + Prop("Caption", TBytes{'\x0C', 3, 0, 0, 0, 'a', 'b', 'c'}) +
+        Prop("Color", Int8(0x7F)) + Prop("Font.Style", TBytes{'\x0B'} + Short("fsBold") + Short("fsItalic") + '\0') +
+        Prop("Font.Charset", Int8(0)) + Prop("OldCreateOrder", TBytes{'\x09'}) + Prop("ClientWidth", Int16(400));
     Fresh->ReadStream(Bytes(Stream("TForm1", Props)), "TFORM1");
     EXPECT_EQ(Fresh->Left(), -5);
     EXPECT_EQ(Fresh->Caption(), "abc");

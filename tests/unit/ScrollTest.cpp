@@ -42,15 +42,43 @@ TEST_F(ScrollTest, BarsShowWhenAChildReachesPastTheRightOrBottomEdge)
         {"past the right edge", {511, 509}, {{1, {600, 5}}}, true, 634, false, 463, 511, 492},
         {"past the bottom edge", {511, 509}, {{1, {10, 480}}}, false, 44, true, 518, 494, 509},
         {"past both", {511, 509}, {{1, {600, 480}}}, true, 634, true, 518, 494, 492},
-        {"the horizontal bar brings the vertical one", {511, 509}, {{1, {600, 5}}, {2, {10, 462}}}, true, 634, true, 500,
-         494, 492},
-        {"the vertical bar brings the horizontal one", {511, 509}, {{1, {466, 5}}, {2, {10, 560}}}, true, 500, true, 598,
-         494, 492},
-        {"exactly at the edges needs no bar", {511, 509}, {{1, {477, 5}}, {2, {10, 471}}}, false, 511, false, 509, 511,
+        {"the horizontal bar brings the vertical one",
+         {511, 509},
+         {{1, {600, 5}}, {2, {10, 462}}},
+         true,
+         634,
+         true,
+         500,
+         494,
+         492},
+        {"the vertical bar brings the horizontal one",
+         {511, 509},
+         {{1, {466, 5}}, {2, {10, 560}}},
+         true,
+         500,
+         true,
+         598,
+         494,
+         492},
+        {"exactly at the edges needs no bar",
+         {511, 509},
+         {{1, {477, 5}}, {2, {10, 471}}},
+         false,
+         511,
+         false,
+         509,
+         511,
          509},
         {"a narrow window needs the vertical bar only", {100, 100}, {}, false, 44, true, 463, 83, 100},
         {"a small window", {40, 100}, {}, true, 44, true, 463, 23, 83},
-        {"past the left and top edges is out of reach", {511, 509}, {{1, {-500, -500}}}, false, 44, false, 463, 511,
+        {"past the left and top edges is out of reach",
+         {511, 509},
+         {{1, {-500, -500}}},
+         false,
+         44,
+         false,
+         463,
+         511,
          509},
     };
     for (const Case& C : Cases) {
@@ -170,5 +198,6 @@ TEST_F(ScrollTest, TheBarsArePaintedWhereTheyAre)
     Tile(15)->SetTop(480);
     Form1->Update();
     for (int X = 10; X < 44; ++X)
-        for (int Y = Bar.Top; Y < Bar.Bottom; ++Y) EXPECT_NE(Window().Pixel(X, Y), ColorToPixel(Tile(15)->Font()->Color()));
+        for (int Y = Bar.Top; Y < Bar.Bottom; ++Y)
+            EXPECT_NE(Window().Pixel(X, Y), ColorToPixel(Tile(15)->Font()->Color()));
 }

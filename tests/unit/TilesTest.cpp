@@ -41,7 +41,8 @@ TEST_F(BoardTest, AutoSizeFollowsCaptionAndFont)
         unsigned char Code;
         int Width, Height;
     };
-    const Case Cases[] = {{0xC0 /* А */, 22, 38}, {0xC6 /* Ж */, 34, 38}, {0xD8 /* Ш */, 34, 38}, {0xDF /* Я */, 22, 38}};
+    const Case Cases[] = {
+        {0xC0 /* А */, 22, 38}, {0xC6 /* Ж */, 34, 38}, {0xD8 /* Ш */, 34, 38}, {0xDF /* Я */, 22, 38}};
     TLabel* Lab = Tile(1);
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Code);
@@ -93,7 +94,8 @@ TEST_F(BoardTest, BackgroundIsButtonFaceAndEachGlyphShowsInItsColour)
             for (int X = Lab->Left(); X < Lab->Left() + Lab->Width(); ++X) Found += Window().Pixel(X, Y) == Ink;
         EXPECT_GT(Found, 20);
         // Nothing is drawn right of the tiles.
-        for (int X = Lab->Left() + Lab->Width() + 2; X < 500; X += 7) EXPECT_EQ(Window().Pixel(X, Lab->Top() + 15), 0xF0F0F0u);
+        for (int X = Lab->Left() + Lab->Width() + 2; X < 500; X += 7)
+            EXPECT_EQ(Window().Pixel(X, Lab->Top() + 15), 0xF0F0F0u);
     }
 }
 
@@ -115,10 +117,13 @@ TEST_F(BoardTest, TilesShowTheCyrillicGlyphOfTheirCode)
     // Pixels where the reference render and the frame disagree on ink or background.
     auto Mismatches = [&](char32_t Code) {
         char Utf8[4] = {};
-        if (Code < 0x80) Utf8[0] = static_cast<char>(Code);
-        else if (Code < 0x800) Utf8[0] = static_cast<char>(0xC0 | (Code >> 6)), Utf8[1] = static_cast<char>(0x80 | (Code & 0x3F));
-        else Utf8[0] = static_cast<char>(0xE0 | (Code >> 12)), Utf8[1] = static_cast<char>(0x80 | ((Code >> 6) & 0x3F)),
-             Utf8[2] = static_cast<char>(0x80 | (Code & 0x3F));
+        if (Code < 0x80)
+            Utf8[0] = static_cast<char>(Code);
+        else if (Code < 0x800)
+            Utf8[0] = static_cast<char>(0xC0 | (Code >> 6)), Utf8[1] = static_cast<char>(0x80 | (Code & 0x3F));
+        else
+            Utf8[0] = static_cast<char>(0xE0 | (Code >> 12)), Utf8[1] = static_cast<char>(0x80 | ((Code >> 6) & 0x3F)),
+            Utf8[2] = static_cast<char>(0x80 | (Code & 0x3F));
         SDL_Surface* G = TTF_RenderUTF8_Blended(Font, Utf8, SDL_Color{255, 255, 255, 255});
         SDL_Surface* A = SDL_ConvertSurfaceFormat(G, SDL_PIXELFORMAT_ARGB8888, 0);
         int Wrong = 0;
@@ -126,7 +131,8 @@ TEST_F(BoardTest, TilesShowTheCyrillicGlyphOfTheirCode)
             for (int X = 0; X < Lab->Width(); ++X) {
                 std::uint32_t Alpha = 0;
                 if (X < A->w && Y < A->h)
-                    Alpha = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(A->pixels) + Y * A->pitch)[X] >> 24;
+                    Alpha =
+                        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(A->pixels) + Y * A->pitch)[X] >> 24;
                 std::uint32_t P = Window().Pixel(Lab->Left() + X, Lab->Top() + Y);
                 bool Inked = Distance(P, Ink) < Distance(P, Back);
                 if ((Alpha >= 192 || Alpha <= 64) && Inked != (Alpha >= 192)) ++Wrong;
