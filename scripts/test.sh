@@ -11,6 +11,7 @@ for preset in debug sanitize; do
   echo "== $preset: build"
   cmake --preset "$preset" -DLETTERBOARD_WERROR=$warn >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
+  [ "$preset" = debug ] && bash scripts/lint.sh
   echo "== $preset: tests"
   ctest --preset "$preset" -j"$jobs"
 done

@@ -8,7 +8,7 @@
 TEST(CodePageTest, AgreesWithIconvOnEveryDefinedByte)
 {
     iconv_t Conv = iconv_open("UTF-32LE", "CP1251");
-    ASSERT_NE(Conv, reinterpret_cast<iconv_t>(-1));
+    ASSERT_NE(Conv, reinterpret_cast<iconv_t>(-1));  // NOLINT(performance-no-int-to-ptr): iconv's own failure value
     int Undefined = 0;
     for (int B = 0; B < 256; ++B) {
         SCOPED_TRACE(B);
