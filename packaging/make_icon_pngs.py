@@ -15,9 +15,9 @@ def LoadIconTool():
     if not ICON_TOOL.is_file():
         sys.exit(f"make_icon_pngs.py: the icon's drawing, {ICON_TOOL}, is missing")
     sys.dont_write_bytecode = True
-    Spec = importlib.util.spec_from_file_location("make_icon", ICON_TOOL)
-    Module = importlib.util.module_from_spec(Spec)
-    Spec.loader.exec_module(Module)
+    Found = importlib.util.spec_from_file_location("make_icon", ICON_TOOL)
+    Module = importlib.util.module_from_spec(Found)
+    Found.loader.exec_module(Module)
     return Module
 
 

@@ -128,13 +128,13 @@ void TForm::FontChanged(TFont::TChange) { NotifyFontChanged(); }
 void TForm::Show()
 {
     if (!FWindow) {
-        TWindowSpec Spec{BoundsRect(), FCaption, {}};
+        TWindowParams Params{BoundsRect(), FCaption, {}};
         try {
-            Spec.Icon = FindResource("MAINICON");
+            Params.Icon = FindResource("MAINICON");
         } catch (const EResNotFound&) {
             // A window without an icon of its own still works; the window system shows its default.
         }
-        FWindow = Application->Host()->CreateWindow(Spec);
+        FWindow = Application->Host()->CreateWindow(Params);
         TPoint Client = FWindow->ClientSize();
         FWindowWidth = -1;  // the whole window needs painting, whatever its size
         ClientResized(Client.X, Client.Y);

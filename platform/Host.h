@@ -8,7 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/MouseMessage.h"
 
-struct TWindowSpec {
+struct TWindowParams {
     TRect Outer;  // screen position and outer size, frame included
     std::string Caption;
     std::span<const unsigned char> Icon;  // an .ico image, or empty
@@ -43,7 +43,7 @@ public:
     // Connects to the window system; EPlatformError when there is none to connect to.
     virtual void Open() = 0;
     virtual int PixelsPerInch() { return 96; }
-    virtual std::unique_ptr<TWindow> CreateWindow(const TWindowSpec& Spec) = 0;
+    virtual std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) = 0;
     // The next event without waiting; false when none is queued.
     virtual bool PollEvent(THostEvent& Event) = 0;
     // Blocks until an event arrives; false when no more can arrive (a test's queue ran dry).

@@ -1,9 +1,10 @@
 // Frames in memory and events from a queue, so the whole layer runs without a display.
 #include "platform/headless/HeadlessHost.h"
 
-THeadlessWindow::THeadlessWindow(const TWindowSpec& Spec)
-    : FOuter(Spec.Outer), FCaption(Spec.Caption), FIcon(Spec.Icon.begin(), Spec.Icon.end()), FWidth(Spec.Outer.Width()),
-      FHeight(Spec.Outer.Height()), FPixels(static_cast<std::size_t>(FWidth) * FHeight, 0)
+THeadlessWindow::THeadlessWindow(const TWindowParams& Params)
+    : FOuter(Params.Outer), FCaption(Params.Caption), FIcon(Params.Icon.begin(), Params.Icon.end()),
+      FWidth(Params.Outer.Width()), FHeight(Params.Outer.Height()),
+      FPixels(static_cast<std::size_t>(FWidth) * FHeight, 0)
 {
 }
 
@@ -22,9 +23,9 @@ void THeadlessWindow::Resize(int Width, int Height)
     FPixels.assign(static_cast<std::size_t>(Width) * Height, 0);
 }
 
-std::unique_ptr<TWindow> THeadlessHost::CreateWindow(const TWindowSpec& Spec)
+std::unique_ptr<TWindow> THeadlessHost::CreateWindow(const TWindowParams& Params)
 {
-    auto Window = std::make_unique<THeadlessWindow>(Spec);
+    auto Window = std::make_unique<THeadlessWindow>(Params);
     FWindow = Window.get();
     return Window;
 }

@@ -9,7 +9,7 @@
 
 class THeadlessWindow : public TWindow {
 public:
-    explicit THeadlessWindow(const TWindowSpec& Spec);
+    explicit THeadlessWindow(const TWindowParams& Params);
 
     void Show() override { FShown = true; }
     TFrameBuffer Frame() override;
@@ -46,7 +46,7 @@ public:
 
     void Open() override {}
     int PixelsPerInch() override { return FPixelsPerInch; }
-    std::unique_ptr<TWindow> CreateWindow(const TWindowSpec& Spec) override;
+    std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) override;
     bool PollEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override { return PollEvent(Event); }
     void ShowError(const std::string& Title, const std::string& Text) override

@@ -54,17 +54,17 @@ bool IsDirectPixelFormat(std::uint32_t Format)
 
 }  // namespace
 
-TSdlWindow::TSdlWindow(const TWindowSpec& Spec) : FOuter(Spec.Outer)
+TSdlWindow::TSdlWindow(const TWindowParams& Params) : FOuter(Params.Outer)
 {
-    FWindow = SDL_CreateWindow(Spec.Caption.c_str(), Spec.Outer.Left, Spec.Outer.Top, Spec.Outer.Width(),
-                               Spec.Outer.Height(), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    FWindow = SDL_CreateWindow(Params.Caption.c_str(), Params.Outer.Left, Params.Outer.Top, Params.Outer.Width(),
+                               Params.Outer.Height(), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!FWindow) throw EPlatformError(std::string("cannot create a window: ") + SDL_GetError());
     SDL_SysWMinfo Info;
     SDL_VERSION(&Info.version);
     if (SDL_GetWindowWMInfo(FWindow, &Info) && Info.subsystem == SDL_SYSWM_X11)
         FX11 = TX11Presenter::For(Info.info.x11.display, Info.info.x11.window);
-    if (!Spec.Icon.empty()) {
-        TIconImage Icon = DecodeIcon(Spec.Icon);
+    if (!Params.Icon.empty()) {
+        TIconImage Icon = DecodeIcon(Params.Icon);
         SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormatFrom(Icon.Pixels.data(), Icon.Width, Icon.Height, 32,
                                                                   Icon.Width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!Surface) throw EPlatformError(std::string("cannot make the window's icon: ") + SDL_GetError());
@@ -204,9 +204,9 @@ void TSdlHost::Open()
 
 int TSdlHost::PixelsPerInch() { return 96; }
 
-std::unique_ptr<TWindow> TSdlHost::CreateWindow(const TWindowSpec& Spec)
+std::unique_ptr<TWindow> TSdlHost::CreateWindow(const TWindowParams& Params)
 {
-    auto Window = std::make_unique<TSdlWindow>(Spec);
+    auto Window = std::make_unique<TSdlWindow>(Params);
     if (!FWindow) FWindow = Window.get();
     return Window;
 }

@@ -8,7 +8,7 @@
 
 class TSdlWindow : public TWindow {
 public:
-    TSdlWindow(const TWindowSpec& Spec);
+    TSdlWindow(const TWindowParams& Params);
     ~TSdlWindow() override;
 
     void Show() override;
@@ -37,7 +37,7 @@ public:
     ~TSdlHost() override;
     void Open() override;
     int PixelsPerInch() override;
-    std::unique_ptr<TWindow> CreateWindow(const TWindowSpec& Spec) override;
+    std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) override;
     bool PollEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
     void ShowError(const std::string& Title, const std::string& Text) override;
