@@ -300,12 +300,12 @@ bool TSdlHost::Translate(const SDL_Event& In, THostEvent& Out)
     }
 }
 
-// Only what SDL has already read: the window system is asked again when the queue has run dry
-// and the loop waits, so a burst of motion costs one round of reading, not one per event.
+// SDL_PollEvent, not a bare look at SDL's queue: under load that lost the release of a drag
+// ended outside the window, and the presses after it.
 bool TSdlHost::PollEvent(THostEvent& Event)
 {
     SDL_Event In;
-    while (SDL_PeepEvents(&In, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    while (SDL_PollEvent(&In))
         if (Translate(In, Event)) return true;
     return false;
 }
