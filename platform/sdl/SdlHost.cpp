@@ -63,6 +63,8 @@ TSdlWindow::TSdlWindow(const TWindowParams& Params) : FOuter(Params.Outer)
     SDL_VERSION(&Info.version);
     if (SDL_GetWindowWMInfo(FWindow, &Info) && Info.subsystem == SDL_SYSWM_X11)
         FX11 = TX11Presenter::For(Info.info.x11.display, Info.info.x11.window);
+    FX11Display = Info.info.x11.display;
+    FX11Window = Info.info.x11.window;
     if (!Params.Icon.empty()) {
         TIconImage Icon = DecodeIcon(Params.Icon);
         SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormatFrom(Icon.Pixels.data(), Icon.Width, Icon.Height, 32,
@@ -81,6 +83,24 @@ TSdlWindow::~TSdlWindow()
 }
 
 void TSdlWindow::Show() { SDL_ShowWindow(FWindow); }
+
+// SDL learns of keys only while it has the keyboard; a Shift let go over another window would
+// freeze every drag after it. A press asks the server, once, which keys are really held.
+void TSdlWindow::SyncModifiers()
+{
+    if (!FX11Display) return;
+    unsigned Held = HeldModifiers(FX11Display, FX11Window);
+    const int Now = SDL_GetModState();
+    int Mods = Now & ~(KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);
+    // Where SDL saw a key held, it knows which side's; otherwise the left one stands for it.
+    auto Hold = [&](unsigned Bit, int Either, int LeftOne) {
+        if (Held & Bit) Mods |= (Now & Either) ? (Now & Either) : LeftOne;
+    };
+    Hold(1, KMOD_SHIFT, KMOD_LSHIFT);
+    Hold(2, KMOD_CTRL, KMOD_LCTRL);
+    Hold(4, KMOD_ALT, KMOD_LALT);
+    SDL_SetModState(static_cast<SDL_Keymod>(Mods));
+}
 
 bool TSdlWindow::FitFrame()
 {
@@ -253,6 +273,7 @@ bool TSdlHost::Translate(const SDL_Event& In, THostEvent& Out)
             TMouseButton Button;
             if (!MapButton(In.button.button, Button)) return false;
             bool Down = In.type == SDL_MOUSEBUTTONDOWN;
+            if (Down && FWindow) FWindow->SyncModifiers();
             if (Down)
                 FButtons |= ButtonMask(In.button.button);
             else

@@ -22,12 +22,15 @@ public:
     // Once the window manager has framed the window, the outer size is what was asked for.
     bool FitFrame();
     void SurfaceLost() { FSurface = nullptr; }
+    void SyncModifiers();
 
 private:
     SDL_Window* FWindow = nullptr;
     SDL_Surface* FSurface = nullptr;      // the window's, owned by SDL
     SDL_Surface* FShadow = nullptr;       // ours, only when the window's pixels are not 0x00RRGGBB
-    std::unique_ptr<TX11Presenter> FX11;  // on X11, instead of the window surface
+    std::unique_ptr<TX11Presenter> FX11;  // on X11, for small presents
+    void* FX11Display = nullptr;
+    unsigned long FX11Window = 0;
     TRect FOuter;
     bool FFrameFitted = false;
 };
