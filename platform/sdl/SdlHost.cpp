@@ -8,6 +8,7 @@
 #include "platform/IconImage.h"
 #include "platform/SysUtils.h"
 #include "platform/sdl/XErrors.h"
+#include "platform/sdl/XResources.h"
 
 namespace {
 
@@ -222,7 +223,12 @@ void TSdlHost::Open()
     SDL_StopTextInput();
 }
 
-int TSdlHost::PixelsPerInch() { return 96; }
+int TSdlHost::PixelsPerInch()
+{
+    if (SDL_GetCurrentVideoDriver() && std::string(SDL_GetCurrentVideoDriver()) == "x11")
+        if (int Dpi = DesktopPixelsPerInch()) return Dpi;
+    return 96;
+}
 
 std::unique_ptr<TWindow> TSdlHost::CreateWindow(const TWindowParams& Params)
 {

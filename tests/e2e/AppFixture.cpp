@@ -40,6 +40,7 @@ void LetterBoardTest::SetUp()
     ASSERT_TRUE(HasXTest(FDisplay)) << "Xvfb has no XTEST extension";
     // The pointer starts away from the window, as a user's would before reaching for it.
     MoveTo(FDisplay, 5, 5);
+    BeforeLaunch();
 
     FPid = Spawn({LETTERBOARD_EXE}, ProgramEnvironment({"DISPLAY=" + FServer->DisplayName()}), FDir.File("stdout.txt"),
                  FDir.File("stderr.txt"));

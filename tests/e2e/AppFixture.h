@@ -48,6 +48,8 @@ class LetterBoardTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // What the desktop says before the program starts, such as its X resources.
+    virtual void BeforeLaunch() {}
 
     Image Shot() const { return Grab(FDisplay, FWindow); }
     // Polls screenshots until Want holds on two equal consecutive ones, or the timeout; returns the last.

@@ -50,5 +50,32 @@ TEST_F(LetterBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
     ExpectCleanClose();
 }
 
+// A desktop scaled to 120 dpi says so in Xft.dpi: the stored size grows with it.
+class HighDpiTest : public LetterBoardTest {
+protected:
+    void BeforeLaunch() override
+    {
+        const char Resources[] = "Xft.antialias:\t1\nXft.dpi:\t120\n";
+        XChangeProperty(FDisplay, DefaultRootWindow(FDisplay), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(Resources), sizeof Resources - 1);
+        XSync(FDisplay, False);
+    }
+};
+
+TEST_F(HighDpiTest, TheDesktopsResolutionScalesTheFormAndItsLetters)
+{
+    EXPECT_EQ(FOrigin.X, 192);
+    EXPECT_EQ(FOrigin.Y, 114);
+    EXPECT_EQ(FOrigin.Width, 639u);
+    EXPECT_EQ(FOrigin.Height, 636u);
+    // The letters are sized in points, so they follow the resolution (a headless test checks the
+    // 40-pixel em); their places are pixels, so the column still ends where it did.
+    Image Img = Shot();
+    for (int I = 0; I < 15; ++I)
+        EXPECT_GT(CountNot(Img, {10, 5 + 30 * I, 80, 5 + 30 * I + 30}, Background), 0) << "tile " << I + 1;
+    EXPECT_TRUE(All(Img, {0, 500, 639, 636}, Background)) << "something below the last tile";
+    ExpectCleanClose();
+}
+
 }  // namespace
 }  // namespace e2e
