@@ -3,9 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <future>
 
-#include "platform/FontEngine.h"
 #include "platform/Screen.h"
 
 TApplication* Application = nullptr;
@@ -22,17 +20,9 @@ void TApplication::Initialize()
 {
     if (FInitialized) return;
     FInitialized = true;
-    // Reading the font configuration and connecting to the display each take a good part of
-    // start-up and need nothing of each other, so they overlap; nothing else runs on that thread.
-    std::future<void> Fonts = std::async(std::launch::async, [] { TFontEngine::Instance(); });
     try {
         FHost->Open();
         Screen->SetPixelsPerInch(FHost->PixelsPerInch());
-    } catch (const std::exception& E) {
-        HandleException(E);
-    }
-    try {
-        Fonts.get();
     } catch (const std::exception& E) {
         HandleException(E);
     }

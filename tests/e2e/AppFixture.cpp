@@ -56,9 +56,8 @@ void LetterBoardTest::SetUp()
         }
         std::this_thread::sleep_for(milliseconds(10));
     }
-    ASSERT_NE(FWindow, None) << "no window titled Form1 of pid " << FPid << " appeared within 10 s; stderr:\n"
-                             << Stderr();
-    ASSERT_TRUE(IsMapped(FDisplay, FWindow)) << "the Form1 window was not mapped within 10 s";
+    ASSERT_NE(FWindow, None) << "no window titled Form1 of pid " << FPid << " appeared in time; stderr:\n" << Stderr();
+    ASSERT_TRUE(IsMapped(FDisplay, FWindow)) << "the Form1 window was not mapped in time";
     FOrigin = RootGeometry(FDisplay, FWindow);
 
     // Painted: the form's colour in the middle, and nothing changing any more.

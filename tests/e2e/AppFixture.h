@@ -36,9 +36,9 @@ constexpr int SlowFactor = 1;
 constexpr int SlowFactor = 1;
 #endif
 
-constexpr milliseconds WindowTimeout{10000};             // from start to a mapped, painted window
-constexpr milliseconds ReactTimeout{5000 * SlowFactor};  // for the program to show the effect of input
-constexpr milliseconds CloseTimeout{2000 * SlowFactor};  // from WM_DELETE_WINDOW to the exit
+constexpr milliseconds WindowTimeout{10000 * SlowFactor};  // from start to a mapped, painted window
+constexpr milliseconds ReactTimeout{5000 * SlowFactor};    // for the program to show the effect of input
+constexpr milliseconds CloseTimeout{2000 * SlowFactor};    // from WM_DELETE_WINDOW to the exit
 
 // The environment the program runs in: no inherited display or video driver choice, leak checks on
 // when it is built with AddressSanitizer.
