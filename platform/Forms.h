@@ -55,7 +55,6 @@ public:
     TPoint ScrollOffset() const override { return {FHorzScrollBar.Position(), FVertScrollBar.Position()}; }
     // Paints what is invalid now and shows it.
     void Update();
-    bool HasInvalid() const { return FInvalidCount > 0; }
     std::span<const TRect> InvalidRects() const { return {FInvalid, static_cast<std::size_t>(FInvalidCount)}; }
 
     virtual const TPropertyInfo* FindProperty(std::string_view Name) const;

@@ -23,8 +23,6 @@ public:
     // Shows what was painted in these client rectangles.
     virtual void Present(std::span<const TRect> Rects) = 0;
     virtual void SetCaption(const std::string& Caption) = 0;
-    // The frame's thickness on each side, once the window system has said; zero until then.
-    virtual TRect FrameExtents() { return {}; }
     virtual TPoint ClientSize() = 0;
 };
 

@@ -114,13 +114,6 @@ bool TSdlWindow::FitFrame()
     return true;
 }
 
-TRect TSdlWindow::FrameExtents()
-{
-    int Top = 0, Left = 0, Bottom = 0, Right = 0;
-    SDL_GetWindowBordersSize(FWindow, &Top, &Left, &Bottom, &Right);
-    return {Left, Top, Right, Bottom};
-}
-
 TPoint TSdlWindow::ClientSize()
 {
     TPoint Size;

@@ -15,7 +15,6 @@ public:
     TFrameBuffer Frame() override;
     void Present(std::span<const TRect> Rects) override;
     void SetCaption(const std::string& Caption) override;
-    TRect FrameExtents() override;
     TPoint ClientSize() override;
 
     SDL_Window* Handle() const { return FWindow; }
