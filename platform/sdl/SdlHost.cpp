@@ -64,8 +64,6 @@ TSdlWindow::TSdlWindow(const TWindowParams& Params) : FOuter(Params.Outer)
     SDL_VERSION(&Info.version);
     if (SDL_GetWindowWMInfo(FWindow, &Info) && Info.subsystem == SDL_SYSWM_X11)
         FX11 = TX11Presenter::For(Info.info.x11.display, Info.info.x11.window);
-    FX11Display = Info.info.x11.display;
-    FX11Window = Info.info.x11.window;
     if (!Params.Icon.empty()) {
         TIconImage Icon = DecodeIcon(Params.Icon);
         SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormatFrom(Icon.Pixels.data(), Icon.Width, Icon.Height, 32,
@@ -84,24 +82,6 @@ TSdlWindow::~TSdlWindow()
 }
 
 void TSdlWindow::Show() { SDL_ShowWindow(FWindow); }
-
-// SDL learns of keys only while it has the keyboard; a Shift let go over another window would
-// freeze every drag after it. A press asks the server, once, which keys are really held.
-void TSdlWindow::SyncModifiers()
-{
-    if (!FX11Display) return;
-    unsigned Held = HeldModifiers(FX11Display, FX11Window);
-    const int Now = SDL_GetModState();
-    int Mods = Now & ~(KMOD_SHIFT | KMOD_CTRL | KMOD_ALT);
-    // Where SDL saw a key held, it knows which side's; otherwise the left one stands for it.
-    auto Hold = [&](unsigned Bit, int Either, int LeftOne) {
-        if (Held & Bit) Mods |= (Now & Either) ? (Now & Either) : LeftOne;
-    };
-    Hold(1, KMOD_SHIFT, KMOD_LSHIFT);
-    Hold(2, KMOD_CTRL, KMOD_LCTRL);
-    Hold(4, KMOD_ALT, KMOD_LALT);
-    SDL_SetModState(static_cast<SDL_Keymod>(Mods));
-}
 
 bool TSdlWindow::FitFrame()
 {
@@ -214,6 +194,7 @@ void TSdlHost::Open()
                                                    : "") +
                              ": only an invisible '" + Current + "' window could be made");
     SDL_StopTextInput();
+    if (Current == "x11") SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 int TSdlHost::PixelsPerInch()
@@ -247,6 +228,16 @@ TSdlWindow* TSdlHost::MouseWindowOf(std::uint32_t WindowID) const
 TShiftState TSdlHost::Shift(std::uint32_t Buttons) const
 {
     TShiftState S;
+    if (FServerState.Known()) {
+        unsigned Held = FServerState.Held();
+        if (Held & TX11InputState::Shift) S.Include(ssShift);
+        if (Held & TX11InputState::Ctrl) S.Include(ssCtrl);
+        if (Held & TX11InputState::Alt) S.Include(ssAlt);
+        if (Held & TX11InputState::Left) S.Include(ssLeft);
+        if (Held & TX11InputState::Right) S.Include(ssRight);
+        if (Held & TX11InputState::Middle) S.Include(ssMiddle);
+        return S;
+    }
     SDL_Keymod Mod = SDL_GetModState();
     if (Mod & KMOD_SHIFT) S.Include(ssShift);
     if (Mod & KMOD_CTRL) S.Include(ssCtrl);
@@ -261,6 +252,10 @@ bool TSdlHost::Translate(const SDL_Event& In, THostEvent& Out)
 {
     Out = THostEvent{};
     switch (In.type) {
+        case SDL_SYSWMEVENT:
+            // Comes just before SDL's own message for the same X event.
+            if (In.syswm.msg->subsystem == SDL_SYSWM_X11) FServerState.Update(&In.syswm.msg->msg.x11.event);
+            return false;
         case SDL_MOUSEMOTION:
             Out.Window = MouseWindowOf(In.motion.windowID);
             FButtons = In.motion.state;
@@ -272,7 +267,6 @@ bool TSdlHost::Translate(const SDL_Event& In, THostEvent& Out)
             TMouseButton Button;
             if (!MapButton(In.button.button, Button)) return false;
             bool Down = In.type == SDL_MOUSEBUTTONDOWN;
-            if (Down && FWindow) FWindow->SyncModifiers();
             if (Down)
                 FButtons |= ButtonMask(In.button.button);
             else

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/Host.h"
+#include "platform/sdl/X11InputState.h"
 #include "platform/sdl/X11Presenter.h"
 
 class TSdlWindow : public TWindow {
@@ -21,15 +22,12 @@ public:
     // Once the window manager has framed the window, the outer size is what was asked for.
     bool FitFrame();
     void SurfaceLost() { FSurface = nullptr; }
-    void SyncModifiers();
 
 private:
     SDL_Window* FWindow = nullptr;
     SDL_Surface* FSurface = nullptr;      // the window's, owned by SDL
     SDL_Surface* FShadow = nullptr;       // ours, only when the window's pixels are not 0x00RRGGBB
     std::unique_ptr<TX11Presenter> FX11;  // on X11, for small presents
-    void* FX11Display = nullptr;
-    unsigned long FX11Window = 0;
     TRect FOuter;
     bool FFrameFitted = false;
 };
@@ -53,4 +51,5 @@ private:
     bool FOpen = false;
     TSdlWindow* FWindow = nullptr;  // the one window; forms beyond the first are not shown here
     std::uint32_t FButtons = 0;
+    TX11InputState FServerState;  // on X11, what the server says is held
 };

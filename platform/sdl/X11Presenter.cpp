@@ -60,13 +60,3 @@ void TX11Presenter::Present(const TFrameBuffer& Frame, std::span<const TRect> Re
     }
     XFlush(D);
 }
-
-unsigned HeldModifiers(void* Display, unsigned long Window)
-{
-    ::Window Root, Child;
-    int RootX, RootY, X, Y;
-    unsigned Mask = 0;
-    if (!XQueryPointer(static_cast<::Display*>(Display), Window, &Root, &Child, &RootX, &RootY, &X, &Y, &Mask))
-        return 0;
-    return ((Mask & ShiftMask) ? 1u : 0u) | ((Mask & ControlMask) ? 2u : 0u) | ((Mask & Mod1Mask) ? 4u : 0u);
-}

@@ -28,6 +28,3 @@ private:
     void* FImage = nullptr;  // describes the frame last presented; its pixels are the caller's
     TFrameBuffer FImageFrame;
 };
-
-// Which of Shift, Ctrl and Alt the server says are held now: bits 1, 2 and 4.
-unsigned HeldModifiers(void* Display, unsigned long Window);
