@@ -7,8 +7,8 @@
 
 #include "platform/IconImage.h"
 #include "platform/SysUtils.h"
-#include "platform/sdl/XErrors.h"
-#include "platform/sdl/XResources.h"
+#include "platform/x11/XErrors.h"
+#include "platform/x11/XResources.h"
 
 namespace {
 

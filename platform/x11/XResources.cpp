@@ -1,5 +1,5 @@
 // Reads the resource string the server keeps on the root window; no resource database needed.
-#include "platform/sdl/XResources.h"
+#include "platform/x11/XResources.h"
 
 #include <X11/Xlib.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-int DesktopPixelsPerInch()
+int DesktopPixelsPerInch(void* Connection)
 {
-    Display* D = XOpenDisplay(nullptr);
+    Display* D = Connection ? static_cast<Display*>(Connection) : XOpenDisplay(nullptr);
     if (!D) return 0;
     int Dpi = 0;
     if (const char* Resources = XResourceManagerString(D)) {
@@ -27,6 +27,6 @@ int DesktopPixelsPerInch()
             if (Parsed >= 24 && Parsed <= 960) Dpi = static_cast<int>(std::lround(Parsed));
         }
     }
-    XCloseDisplay(D);
+    if (!Connection) XCloseDisplay(D);
     return Dpi;
 }

@@ -1,5 +1,5 @@
 // Xlib's error handlers are process-wide; SDL keeps whichever it finds and puts it back when it quits.
-#include "platform/sdl/XErrors.h"
+#include "platform/x11/XErrors.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -14,8 +14,8 @@ XErrorHandler PreviousErrorHandler = nullptr;
 
 int FilterError(Display* D, XErrorEvent* E)
 {
-    // SDL wakes its event wait with XSendEvent on a second connection; when the window has gone
-    // by the time the server reads it, the error says nothing about the program.
+    // A message sent to a window that has gone by the time the server reads it (SDL's wake-up of
+    // its event wait, a reply to the window manager's ping) says nothing about the program.
     if (E->error_code == BadWindow && E->request_code == X_SendEvent) return 0;
     return PreviousErrorHandler ? PreviousErrorHandler(D, E) : 0;
 }

@@ -1,0 +1,235 @@
+// X events translated to the layer's messages. While a button is held the server sends the
+// pointer's events to the window it was pressed in, wherever the pointer goes, so a drag's release
+// always arrives.
+#include "platform/x11/X11Host.h"
+
+#include <cstdlib>
+
+#include "platform/SysUtils.h"
+#include "platform/x11/X11Window.h"
+#include "platform/x11/XErrors.h"
+#include "platform/x11/XResources.h"
+
+namespace {
+
+// What desktops use unless told otherwise: half a second, and a few pixels of hand tremor.
+constexpr Time DoubleClickTime = 500;
+constexpr int DoubleClickSlop = 2;
+
+bool IsDirectVisual(const XVisualInfo& V)
+{
+    return V.c_class == TrueColor && V.depth == 24 && V.red_mask == 0xFF0000 && V.green_mask == 0xFF00 &&
+           V.blue_mask == 0xFF;
+}
+
+TShiftState ShiftOf(unsigned State)
+{
+    TShiftState S;
+    if (State & ShiftMask) S.Include(ssShift);
+    if (State & ControlMask) S.Include(ssCtrl);
+    if (State & Mod1Mask) S.Include(ssAlt);
+    if (State & Button1Mask) S.Include(ssLeft);
+    if (State & Button2Mask) S.Include(ssMiddle);
+    if (State & Button3Mask) S.Include(ssRight);
+    return S;
+}
+
+unsigned ButtonMaskOf(unsigned Button)
+{
+    switch (Button) {
+        case Button1: return Button1Mask;
+        case Button2: return Button2Mask;
+        case Button3: return Button3Mask;
+        default: return 0;
+    }
+}
+
+bool MapButton(unsigned In, TMouseButton& Out)
+{
+    switch (In) {
+        case Button1: Out = mbLeft; return true;
+        case Button2: Out = mbMiddle; return true;
+        case Button3: Out = mbRight; return true;
+        default: return false;
+    }
+}
+
+std::string DisplayName()
+{
+    const char* Name = std::getenv("DISPLAY");
+    return Name ? Name : "";
+}
+
+}  // namespace
+
+TX11Host::~TX11Host()
+{
+    FMessageBox.reset();
+    if (FDisplay) XCloseDisplay(FDisplay);
+}
+
+void TX11Host::Open()
+{
+    if (DisplayName().empty()) {
+        const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+        if (Wayland && *Wayland)
+            throw EPlatformError("cannot open a window: no X display (DISPLAY is not set; under Wayland the "
+                                 "program needs XWayland)");
+        throw EPlatformError("cannot open a window: no display (DISPLAY is not set)");
+    }
+    InstallXErrorHandlers();
+    FDisplay = XOpenDisplay(nullptr);
+    if (!FDisplay) throw EPlatformError("cannot open display " + DisplayName());
+    int Screen = DefaultScreen(FDisplay);
+    XVisualInfo Wanted{};
+    Wanted.visualid = XVisualIDFromVisual(DefaultVisual(FDisplay, Screen));
+    int Count = 0;
+    XVisualInfo* Default = XGetVisualInfo(FDisplay, VisualIDMask, &Wanted, &Count);
+    if (Default && Count > 0 && IsDirectVisual(*Default))
+        FVisual = *Default;
+    else if (!XMatchVisualInfo(FDisplay, Screen, 24, TrueColor, &FVisual) || !IsDirectVisual(FVisual))
+        FVisual.visual = nullptr;
+    if (Default) XFree(Default);
+    // Frames are painted as 0x00RRGGBB words, which such a visual shows as they are.
+    if (!FVisual.visual)
+        throw EPlatformError("cannot open a window on display " + DisplayName() +
+                             ": it has no 24-bit true-colour visual");
+    FAtoms.Intern(FDisplay);
+}
+
+int TX11Host::PixelsPerInch()
+{
+    if (int Dpi = FDisplay ? DesktopPixelsPerInch(FDisplay) : 0) return Dpi;
+    return 96;
+}
+
+std::unique_ptr<TWindow> TX11Host::CreateWindow(const TWindowParams& Params)
+{
+    if (!FDisplay) throw EPlatformError("cannot create a window: no display is open");
+    auto Window = std::make_unique<TX11Window>(*this, FDisplay, FVisual, FAtoms, Params);
+    FWindows.push_back(Window.get());
+    return Window;
+}
+
+void TX11Host::Forget(const TX11Window* Window) { std::erase(FWindows, Window); }
+
+TX11Window* TX11Host::WindowOf(Window Handle) const
+{
+    for (TX11Window* W : FWindows)
+        if (W->Handle() == Handle) return W;
+    return nullptr;
+}
+
+bool TX11Host::TranslateButton(const XButtonEvent& In, TX11Window* W, THostEvent& Out)
+{
+    Out.Window = W;
+    Out.Kind = THostEventKind::Mouse;
+    bool Down = In.type == ButtonPress;
+    if (In.button >= 4 && In.button <= 7) {
+        if (!Down) return false;
+        // 4 and 5 turn the wheel away and towards; 6 and 7 tilt it, which scrolls as Shift with the wheel does.
+        int Delta = In.button == 4 || In.button == 6 ? 1 : -1;
+        Out.Mouse = {maWheel, mbLeft, ShiftOf(In.state), In.x, In.y, Delta};
+        if (In.button >= 6) Out.Mouse.Shift.Include(ssShift);
+        return true;
+    }
+    TMouseButton Button;
+    if (!MapButton(In.button, Button)) return false;
+    // The state is the one before this event: the button pressed is not in it yet, the one let go still is.
+    unsigned State = Down ? In.state | ButtonMaskOf(In.button) : In.state & ~ButtonMaskOf(In.button);
+    Out.Mouse = {Down ? maDown : maUp, Button, ShiftOf(State), In.x, In.y, 0};
+    if (Down) {
+        bool Double = !FPressWasDouble && In.button == FPressButton && In.window == FPressWindow &&
+                      In.time - FPressTime <= DoubleClickTime && std::abs(In.x - FPressX) <= DoubleClickSlop &&
+                      std::abs(In.y - FPressY) <= DoubleClickSlop;
+        if (Double) Out.Mouse.Shift.Include(ssDouble);
+        FPressWasDouble = Double;  // the click after a double click starts a new pair
+        FPressTime = In.time, FPressButton = In.button, FPressWindow = In.window;
+        FPressX = In.x, FPressY = In.y;
+    }
+    return true;
+}
+
+bool TX11Host::Translate(XEvent& In, THostEvent& Out)
+{
+    Out = THostEvent{};
+    if (FMessageBox && In.xany.window == FMessageBox->Handle()) {
+        if (!FMessageBox->Handle(In)) FMessageBox.reset();
+        return false;
+    }
+    TX11Window* W = WindowOf(In.xany.window);
+    if (!W) return false;
+    Out.Window = W;
+    // A message box is modal: the windows behind it take no input until it is dismissed.
+    bool Modal = FMessageBox != nullptr;
+    switch (In.type) {
+        case MotionNotify:
+            if (Modal) return false;
+            Out.Kind = THostEventKind::Mouse;
+            Out.Mouse = {maMove, mbLeft, ShiftOf(In.xmotion.state), In.xmotion.x, In.xmotion.y, 0};
+            return true;
+        case ButtonPress:
+        case ButtonRelease:
+            if (Modal) {
+                if (In.type == ButtonPress) XRaiseWindow(FDisplay, FMessageBox->Handle());
+                return false;
+            }
+            return TranslateButton(In.xbutton, W, Out);
+        case Expose:
+            Out.Kind = THostEventKind::Exposed;
+            Out.Area = {In.xexpose.x, In.xexpose.y, In.xexpose.x + In.xexpose.width, In.xexpose.y + In.xexpose.height};
+            return true;
+        case ConfigureNotify:
+            if (!W->SizeChanged(In.xconfigure.width, In.xconfigure.height)) return false;
+            Out.Kind = THostEventKind::Resized;
+            Out.Area = {0, 0, In.xconfigure.width, In.xconfigure.height};
+            return true;
+        case PropertyNotify:
+            if (In.xproperty.atom == FAtoms.NetFrameExtents && In.xproperty.state == PropertyNewValue) W->FitFrame();
+            return false;
+        case ClientMessage: {
+            if (In.xclient.message_type != FAtoms.WmProtocols || In.xclient.format != 32) return false;
+            auto Protocol = static_cast<Atom>(In.xclient.data.l[0]);
+            if (Protocol == FAtoms.NetWmPing) {
+                // The window manager asks whether we still answer; we do, as long as events are read.
+                In.xclient.window = DefaultRootWindow(FDisplay);
+                XSendEvent(FDisplay, In.xclient.window, False, SubstructureNotifyMask | SubstructureRedirectMask, &In);
+                return false;
+            }
+            if (Protocol != FAtoms.WmDeleteWindow) return false;
+            Out.Kind = THostEventKind::CloseRequested;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool TX11Host::PollEvent(THostEvent& Event)
+{
+    XEvent In;
+    while (XPending(FDisplay)) {
+        XNextEvent(FDisplay, &In);
+        if (Translate(In, Event)) return true;
+    }
+    return false;
+}
+
+bool TX11Host::WaitEvent(THostEvent& Event)
+{
+    XEvent In;
+    for (;;) {
+        XNextEvent(FDisplay, &In);  // a lost connection ends in the I/O error handler
+        if (Translate(In, Event)) return true;
+    }
+}
+
+void TX11Host::ShowError(const std::string& Title, const std::string& Text)
+{
+    if (!FDisplay) return;
+    // One at a time: a handler that fails on every move would otherwise bury the screen in boxes.
+    if (FMessageBox) return;
+    Window Owner = FWindows.empty() ? None : FWindows.front()->Handle();
+    FMessageBox = std::make_unique<TX11MessageBox>(FDisplay, FAtoms, Owner, Title, Text);
+}
+
+std::unique_ptr<THost> CreateDefaultHost() { return std::make_unique<TX11Host>(); }

@@ -1,0 +1,47 @@
+// The host that opens real windows: plain Xlib, one connection, nothing loaded that the board does not use.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/Host.h"
+#include "platform/x11/X11Atoms.h"
+#include "platform/x11/X11MessageBox.h"
+
+class TX11Window;
+
+class TX11Host : public THost {
+public:
+    ~TX11Host() override;
+    void Open() override;
+    int PixelsPerInch() override;
+    std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) override;
+    bool PollEvent(THostEvent& Event) override;
+    bool WaitEvent(THostEvent& Event) override;
+    void ShowError(const std::string& Title, const std::string& Text) override;
+
+    // A window going away stops receiving events.
+    void Forget(const TX11Window* Window);
+    Window MessageBoxHandle() const { return FMessageBox ? FMessageBox->Handle() : None; }
+
+private:
+    bool Translate(XEvent& In, THostEvent& Out);
+    bool TranslateButton(const XButtonEvent& In, TX11Window* W, THostEvent& Out);
+    TX11Window* WindowOf(Window Handle) const;
+
+    Display* FDisplay = nullptr;
+    XVisualInfo FVisual{};
+    TX11Atoms FAtoms;
+    std::vector<TX11Window*> FWindows;  // owned by their forms
+    std::unique_ptr<TX11MessageBox> FMessageBox;
+
+    // The last press, to tell a double click.
+    Time FPressTime = 0;
+    unsigned FPressButton = 0;
+    Window FPressWindow = None;
+    int FPressX = 0, FPressY = 0;
+    bool FPressWasDouble = false;
+};

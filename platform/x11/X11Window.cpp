@@ -1,0 +1,162 @@
+// Frames are painted here and copied to the server with a plain image put: no reply to wait for,
+// and a drag step changes only a few thousand pixels.
+#include "platform/x11/X11Window.h"
+
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include "platform/CodePage.h"
+#include "platform/IconImage.h"
+#include "platform/SysUtils.h"
+#include "platform/x11/X11Host.h"
+
+namespace {
+
+// WM_NAME is Latin-1 by the old rules; window managers that know better read _NET_WM_NAME.
+std::string Latin1(std::u32string_view Text)
+{
+    std::string Out;
+    for (char32_t C : Text) Out += C <= 0xFF ? static_cast<char>(C) : '?';
+    return Out;
+}
+
+}  // namespace
+
+TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, const TX11Atoms& Atoms,
+                       const TWindowParams& Params)
+    : FHost(Host), FDisplay(D), FAtoms(Atoms), FVisual(Visual), FOuter(Params.Outer)
+{
+    FClient = {std::max(1, Params.Outer.Width()), std::max(1, Params.Outer.Height())};
+    Window Root = RootWindow(D, Visual.screen);
+    XSetWindowAttributes Attributes{};
+    // No background: every pixel is painted by the form, so the server need not clear first.
+    Attributes.background_pixmap = None;
+    Attributes.border_pixel = 0;
+    Attributes.colormap = XCreateColormap(D, Root, Visual.visual, AllocNone);
+    Attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            StructureNotifyMask | PropertyChangeMask;
+    FWindow = XCreateWindow(D, Root, Params.Outer.Left, Params.Outer.Top, static_cast<unsigned>(FClient.X),
+                            static_cast<unsigned>(FClient.Y), 0, Visual.depth, InputOutput, Visual.visual,
+                            CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &Attributes);
+    XFreeColormap(D, Attributes.colormap);  // the window keeps it
+    FGC = XCreateGC(D, FWindow, 0, nullptr);
+
+    XSizeHints Size{};
+    Size.flags = USPosition | USSize;
+    Size.x = Params.Outer.Left, Size.y = Params.Outer.Top;
+    Size.width = FClient.X, Size.height = FClient.Y;
+    XWMHints Hints{};
+    Hints.flags = InputHint | StateHint;
+    Hints.input = True;
+    Hints.initial_state = NormalState;
+    // The taskbar groups windows by class; the desktop entry's StartupWMClass names the same.
+    const char* Name = std::getenv("RESOURCE_NAME");
+    std::string InstanceName = Name && *Name ? Name : "letterboard";
+    std::string ClassName = "letterboard";
+    XClassHint Class{InstanceName.data(), ClassName.data()};
+    XSetWMProperties(D, FWindow, nullptr, nullptr, nullptr, 0, &Size, &Hints, &Class);
+    SetCaption(Params.Caption);
+
+    Atom Protocols[] = {Atoms.WmDeleteWindow, Atoms.NetWmPing};
+    XSetWMProtocols(D, FWindow, Protocols, 2);
+    long Pid = getpid();
+    XChangeProperty(D, FWindow, Atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&Pid), 1);
+    if (!Params.Icon.empty()) {
+        TIconImage Icon = DecodeIcon(Params.Icon);
+        // Format 32 properties are longs in Xlib, whatever their width on the wire.
+        std::vector<long> Data{Icon.Width, Icon.Height};
+        Data.insert(Data.end(), Icon.Pixels.begin(), Icon.Pixels.end());
+        XChangeProperty(D, FWindow, Atoms.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(Data.data()), static_cast<int>(Data.size()));
+    }
+}
+
+TX11Window::~TX11Window()
+{
+    FHost.Forget(this);
+    DropImage();
+    XFreeGC(FDisplay, FGC);
+    XDestroyWindow(FDisplay, FWindow);
+    XFlush(FDisplay);
+}
+
+void TX11Window::Show()
+{
+    XMapWindow(FDisplay, FWindow);
+    XFlush(FDisplay);
+}
+
+void TX11Window::SetCaption(const std::string& Caption)
+{
+    std::u32string Text = AnsiToCodePoints(Caption);
+    std::string Old = Latin1(Text), Utf8 = CodePointsToUtf8(Text);
+    XChangeProperty(FDisplay, FWindow, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(Old.data()), static_cast<int>(Old.size()));
+    XChangeProperty(FDisplay, FWindow, FAtoms.NetWmName, FAtoms.Utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(Utf8.data()), static_cast<int>(Utf8.size()));
+}
+
+bool TX11Window::SizeChanged(int Width, int Height)
+{
+    if (Width == FClient.X && Height == FClient.Y) return false;
+    FClient = {Width, Height};
+    return true;
+}
+
+bool TX11Window::FitFrame()
+{
+    if (FFrameFitted) return false;
+    Atom Type;
+    int Format;
+    unsigned long Count = 0, After;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(FDisplay, FWindow, FAtoms.NetFrameExtents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Count,
+                           &After, &Data) != Success)
+        return false;
+    long Extents[4] = {};  // left, right, top, bottom
+    if (Data && Format == 32 && Count == 4)
+        for (int I = 0; I < 4; ++I) Extents[I] = reinterpret_cast<long*>(Data)[I];
+    if (Data) XFree(Data);
+    if (Extents[0] == 0 && Extents[1] == 0 && Extents[2] == 0 && Extents[3] == 0) return false;
+    FFrameFitted = true;
+    int Width = std::max(1, FOuter.Width() - static_cast<int>(Extents[0] + Extents[1]));
+    int Height = std::max(1, FOuter.Height() - static_cast<int>(Extents[2] + Extents[3]));
+    XResizeWindow(FDisplay, FWindow, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+    return true;
+}
+
+void TX11Window::DropImage()
+{
+    if (!FImage) return;
+    FImage->data = nullptr;  // the pixels are the vector's
+    XDestroyImage(FImage);
+    FImage = nullptr;
+}
+
+TFrameBuffer TX11Window::Frame()
+{
+    if (!FImage || FImage->width != FClient.X || FImage->height != FClient.Y) {
+        DropImage();
+        FPixels.assign(static_cast<std::size_t>(FClient.X) * FClient.Y, 0);
+        FImage = XCreateImage(FDisplay, FVisual.visual, static_cast<unsigned>(FVisual.depth), ZPixmap, 0,
+                              reinterpret_cast<char*>(FPixels.data()), static_cast<unsigned>(FClient.X),
+                              static_cast<unsigned>(FClient.Y), 32, FClient.X * 4);
+        if (!FImage) throw EPlatformError("cannot make an image of the window's size");
+        FImage->byte_order = LSBFirst;  // as the pixels lie in memory here; Xlib swaps for a server that differs
+    }
+    return {FPixels.data(), FClient.X, FClient.Y, FClient.X};
+}
+
+void TX11Window::Present(std::span<const TRect> Rects)
+{
+    if (!FImage) return;
+    const TRect Whole{0, 0, FImage->width, FImage->height};
+    for (const TRect& R : Rects) {
+        TRect C = R.Intersection(Whole);
+        if (C.IsEmpty()) continue;
+        XPutImage(FDisplay, FWindow, FGC, FImage, C.Left, C.Top, C.Left, C.Top, static_cast<unsigned>(C.Width()),
+                  static_cast<unsigned>(C.Height()));
+    }
+    XFlush(FDisplay);
+}

@@ -1,0 +1,50 @@
+// A top-level X11 window painted from a frame of our own, put to the server region by region.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Host.h"
+#include "platform/x11/X11Atoms.h"
+
+class TX11Host;
+
+class TX11Window : public TWindow {
+public:
+    TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, const TX11Atoms& Atoms,
+               const TWindowParams& Params);
+    ~TX11Window() override;
+    TX11Window(const TX11Window&) = delete;
+    TX11Window& operator=(const TX11Window&) = delete;
+
+    void Show() override;
+    TFrameBuffer Frame() override;
+    void Present(std::span<const TRect> Rects) override;
+    void SetCaption(const std::string& Caption) override;
+    TPoint ClientSize() override { return FClient; }
+
+    Window Handle() const { return FWindow; }
+    // The server's word on the client size; false when it is what we had.
+    bool SizeChanged(int Width, int Height);
+    // Once the window manager says how thick its frame is, the outer size is what was asked for;
+    // true when the client is being resized to make it so.
+    bool FitFrame();
+
+private:
+    void DropImage();
+
+    TX11Host& FHost;
+    Display* FDisplay;
+    const TX11Atoms& FAtoms;
+    XVisualInfo FVisual;
+    Window FWindow = None;
+    GC FGC = nullptr;
+    TRect FOuter;
+    TPoint FClient;
+    bool FFrameFitted = false;
+    std::vector<std::uint32_t> FPixels;  // FClient.X by FClient.Y, 0x00RRGGBB
+    XImage* FImage = nullptr;            // describes FPixels; the pixels stay ours
+};
