@@ -204,10 +204,12 @@ bool TX11Host::Translate(XEvent& In, THostEvent& Out)
     }
 }
 
+// Only what the last read brought: each wait reads all the server has sent, so a burst still
+// costs one paint, and an empty queue costs no call to the kernel.
 bool TX11Host::PollEvent(THostEvent& Event)
 {
     XEvent In;
-    while (XPending(FDisplay)) {
+    while (XEventsQueued(FDisplay, QueuedAlready) > 0) {
         XNextEvent(FDisplay, &In);
         if (Translate(In, Event)) return true;
     }

@@ -25,6 +25,7 @@ public:
 
     // A window going away stops receiving events.
     void Forget(const TX11Window* Window);
+    Display* Connection() const { return FDisplay; }
     Window MessageBoxHandle() const { return FMessageBox ? FMessageBox->Handle() : None; }
 
 private:

@@ -43,5 +43,11 @@ TEST(LetterBoardWithoutDisplay, UnreachableDisplayExitsNonZeroWithMessage)
     ExpectFailsWithDisplayMessage({"DISPLAY=:59999"});  // no server listens there
 }
 
+// A Wayland session without XWayland: the program says it needs an X display, not that there is none.
+TEST(LetterBoardWithoutDisplay, WaylandOnlyExitsNonZeroWithMessage)
+{
+    ExpectFailsWithDisplayMessage({"WAYLAND_DISPLAY=wayland-59999"});
+}
+
 }  // namespace
 }  // namespace e2e
