@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the debug build, then the whole suite again under the sanitizers.
+# Builds and runs every test: the debug build, then the whole suite again under the sanitizers,
+# then the end-to-end tests of the program built with its other host, SDL2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -15,3 +16,9 @@ for preset in debug sanitize; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j"$jobs"
 done
+
+echo "== sdl: build"
+cmake --preset sdl -DLETTERBOARD_WERROR=$warn >/dev/null
+cmake --build --preset sdl -j"$jobs"
+echo "== sdl: end-to-end tests"
+ctest --preset sdl -j"$jobs"
