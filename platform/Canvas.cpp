@@ -13,6 +13,7 @@ TCanvas::TCanvas(const TFrameBuffer& Frame, const TRect& Clip, TPoint Origin)
 TCanvas TCanvas::Sub(TPoint Origin, const TRect& Clip) const
 {
     TCanvas C(*this);
+    C.FBackdrop.reset();  // the part's painter says what it knows
     C.FOrigin = {FOrigin.X + Origin.X, FOrigin.Y + Origin.Y};
     C.FClip = FClip.Intersection(Clip.Offset(C.FOrigin.X, C.FOrigin.Y));
     return C;
@@ -24,6 +25,17 @@ void TCanvas::FillRect(const TRect& R, std::uint32_t Pixel)
     for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
         std::uint32_t* Row = FFrame.Pixels + static_cast<long>(Y) * FFrame.Stride;
         for (int X = Area.Left; X < Area.Right; ++X) Row[X] = Pixel;
+    }
+}
+
+void TCanvas::CopyPixels(const std::uint32_t* Pixels, int Width, int Height, int X, int Y)
+{
+    int Left = FOrigin.X + X;
+    int Top = FOrigin.Y + Y;
+    TRect Area = Bounds(Left, Top, Width, Height).Intersection(FClip);
+    for (int PY = Area.Top; PY < Area.Bottom; ++PY) {
+        const std::uint32_t* From = Pixels + static_cast<long>(PY - Top) * Width + (Area.Left - Left);
+        std::copy(From, From + Area.Width(), FFrame.Pixels + static_cast<long>(PY) * FFrame.Stride + Area.Left);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/Types.h"
 
@@ -28,6 +29,14 @@ public:
     void HLine(int X0, int X1, int Y, std::uint32_t Pixel) { FillRect({X0, Y, X1, Y + 1}, Pixel); }
     void VLine(int X, int Y0, int Y1, std::uint32_t Pixel) { FillRect({X, Y0, X + 1, Y1}, Pixel); }
 
+    // Copies a Width by Height block of pixels, rows one after another, its top-left at (X, Y).
+    void CopyPixels(const std::uint32_t* Pixels, int Width, int Height, int X, int Y);
+
+    // The one colour every pixel in the clip holds now, when the painter knows it: what is drawn
+    // over it may then be blended once and copied ever after.
+    const std::optional<std::uint32_t>& Backdrop() const { return FBackdrop; }
+    void SetBackdrop(std::optional<std::uint32_t> Pixel) { FBackdrop = Pixel; }
+
     const TRect& ClipRect() const { return FClip; }  // in frame coordinates
     TPoint Origin() const { return FOrigin; }
 
@@ -35,4 +44,5 @@ private:
     TFrameBuffer FFrame;
     TRect FClip;
     TPoint FOrigin;
+    std::optional<std::uint32_t> FBackdrop;
 };

@@ -117,11 +117,26 @@ void TWinControl::ControlBoundsChanged(TControl* C, const TRect& Old)
 
 void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
 {
+    // What is painted so far over the plain backdrop; past a few, nothing more is taken as plain.
+    constexpr int MaxPainted = 8;
+    TRect Painted[MaxPainted];
+    int PaintedCount = 0;
+    bool Tracking = Canvas.Backdrop().has_value();
     for (TControl* C : FControls) {
         if (!C->Visible()) continue;
         TRect R = C->BoundsRect();
         if (!R.Intersects(Area)) continue;
-        TCanvas Sub = Canvas.Sub({R.Left, R.Top}, R.Intersection(Area).Offset(-R.Left, -R.Top));
+        TRect Part = R.Intersection(Area);
+        TCanvas Sub = Canvas.Sub({R.Left, R.Top}, Part.Offset(-R.Left, -R.Top));
+        if (Tracking) {
+            bool Plain = true;
+            for (int I = 0; I < PaintedCount && Plain; ++I) Plain = !Painted[I].Intersects(Part);
+            if (Plain) Sub.SetBackdrop(Canvas.Backdrop());
+            if (PaintedCount < MaxPainted)
+                Painted[PaintedCount++] = Part;
+            else
+                Tracking = false;
+        }
         C->Paint(Sub);
     }
 }

@@ -359,6 +359,7 @@ void TForm::PaintArea(const TFrameBuffer& Frame, const TRect& R)
     TCanvas Canvas(Frame, R);
     TRect Children = R.Intersection(ClientRect());
     Canvas.FillRect(Children, ColorToPixel(Color()));
+    Canvas.SetBackdrop(ColorToPixel(Color()));
     PaintControls(Canvas, Children);
     FHorzScrollBar.Paint(Canvas);
     FVertScrollBar.Paint(Canvas);

@@ -40,10 +40,30 @@ void TLabel::AdjustSize()
     SetBounds(Left(), Top(), Extent.Width, Extent.Height);
 }
 
+const std::vector<std::uint32_t>& TLabel::Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint32_t Backdrop)
+{
+    if (FBlendedMask == &Mask && FBlendedInk == Ink && FBlendedBackdrop == Backdrop) return FBlended;
+    FBlended.assign(static_cast<std::size_t>(Mask.Width) * Mask.Height, Backdrop);
+    TCanvas Own({FBlended.data(), Mask.Width, Mask.Height, Mask.Width}, {0, 0, Mask.Width, Mask.Height});
+    Own.DrawMask(Mask, 0, 0, Ink);
+    FBlendedMask = &Mask, FBlendedInk = Ink, FBlendedBackdrop = Backdrop;
+    return FBlended;
+}
+
+// A drag repaints the same tile over the same plain background step after step, so the blend
+// is done once and then copied; over anything else it is blended where it lands.
 void TLabel::Paint(TCanvas& Canvas)
 {
-    if (!FTransparent) Canvas.FillRect({0, 0, Width(), Height()}, ColorToPixel(Color()));
+    std::optional<std::uint32_t> Backdrop = Canvas.Backdrop();
+    if (!FTransparent) {
+        Backdrop = ColorToPixel(Color());
+        Canvas.FillRect({0, 0, Width(), Height()}, *Backdrop);
+    }
     if (FCaption.empty()) return;
     if (!FMask) FMask = &TFontEngine::Instance().Mask(*Font(), FCaption);
-    Canvas.DrawMask(*FMask, 0, 0, ColorToPixel(Font()->Color()));
+    std::uint32_t Ink = ColorToPixel(Font()->Color());
+    if (Backdrop)
+        Canvas.CopyPixels(Blended(*FMask, Ink, *Backdrop).data(), FMask->Width, FMask->Height, 0, 0);
+    else
+        Canvas.DrawMask(*FMask, 0, 0, Ink);
 }

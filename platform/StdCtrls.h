@@ -1,7 +1,9 @@
 // The label: one line of text without a window of its own, painted by its parent.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Controls.h"
 
@@ -28,9 +30,14 @@ protected:
 
 private:
     void AdjustSize();
+    // The text blended over one backdrop colour, made again only when the text, ink or backdrop change.
+    const std::vector<std::uint32_t>& Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint32_t Backdrop);
 
     std::string FCaption;
     bool FAutoSize = true;
     bool FTransparent = false;
     const TGlyphMask* FMask = nullptr;  // owned by the font engine, rendered on first paint
+    std::vector<std::uint32_t> FBlended;
+    const TGlyphMask* FBlendedMask = nullptr;
+    std::uint32_t FBlendedInk = 0, FBlendedBackdrop = 0;
 };
