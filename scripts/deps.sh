@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ clang clang-format clang-tidy pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   # end-to-end tests and the benchmark harness: a private X server and X clients
   xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk
@@ -14,7 +14,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev python3
 )
 [ "${1:-}" = --run-only ] && packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev
-                                       libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
+                                       libfontconfig-dev libfreetype-dev fonts-dejavu-core libgtest-dev
+                                       libbenchmark-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -106,6 +106,7 @@ TEST_F(BoardTest, TilesShowTheCyrillicGlyphOfTheirCode)
     TLabel* Lab = Tile(15);
     Lab->SetTop(470);  // clear of tile 14, which covers its top rows
     std::string File = TFontEngine::Instance().FontFile(*Lab->Font(), Lab->Caption());
+    ASSERT_EQ(TTF_Init(), 0);  // SDL_ttf is only this test's reference now; the engine does not start it
     TTF_Font* Font = TTF_OpenFont(File.c_str(), 32);
     ASSERT_NE(Font, nullptr);
     std::uint32_t Ink = ColorToPixel(Lab->Font()->Color());
@@ -150,6 +151,7 @@ TEST_F(BoardTest, TilesShowTheCyrillicGlyphOfTheirCode)
     EXPECT_GT(Mismatches(0xFFFF), 10) << "the missing-glyph box looks like the tile";
     EXPECT_GT(Mismatches(Code), 10) << "the Latin-1 letter of the same code looks like the tile";
     TTF_CloseFont(Font);
+    TTF_Quit();
 }
 
 TEST_F(BoardTest, LaterTilesPaintOverEarlierOnes)
