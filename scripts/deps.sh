@@ -13,9 +13,9 @@ packages=(
   # installing as a desktop application and the Debian package: validators, dpkg-shlibdeps, icon tools
   desktop-file-utils appstream dpkg-dev python3
 )
-[ "${1:-}" = --run-only ] && packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev
-                                       libfontconfig-dev libfreetype-dev fonts-dejavu-core libgtest-dev
-                                       libbenchmark-dev)
+# The program alone, as scripts/run.sh builds it: no tests, no benchmarks.
+[ "${1:-}" = --run-only ] && packages=(cmake make g++ pkg-config libx11-dev libfontconfig-dev libfreetype-dev
+                                       fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh --run-only
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" >/dev/null
-exec build/release/app/letterboard
+# A tree of its own without tests or benchmarks, so opening the program needs only what it links.
+cmake -S . -B build/run -DCMAKE_BUILD_TYPE=Release -DLETTERBOARD_TESTS=OFF -DLETTERBOARD_BENCH=OFF >/dev/null
+cmake --build build/run -j"$(nproc)" --target letterboard >/dev/null
+exec build/run/app/letterboard

@@ -83,9 +83,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "the package has no description"
 depends=$(field Depends)
 depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for lib in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libx11-6 libfontconfig1 fonts-dejavu-core; do
+for lib in libc6 libstdc++6 libx11-6 libfontconfig1 libfreetype6 fonts-dejavu-core; do
   grep -Fxq "$lib" <<<"$depended" || fail "Depends lacks $lib: $depends"
 done
+# The program draws through Xlib; SDL2 would bring some fifty libraries into every start.
+if grep -q '^libsdl2' <<<"$depended"; then fail "the program depends on SDL2: $depends"; fi
 
 listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb cannot list $deb"
 if grep -v ' root/root ' <<<"$listing"; then fail "the package holds files not owned by root"; fi
