@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ clang clang-format clang-tidy pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core libx11-dev libxext-dev
   libgtest-dev libbenchmark-dev
   # end-to-end tests and the benchmark harness: a private X server and X clients
   xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk
@@ -14,7 +14,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev python3
 )
 # The program alone, as scripts/run.sh builds it: no tests, no benchmarks.
-[ "${1:-}" = --run-only ] && packages=(cmake make g++ pkg-config libx11-dev libfontconfig-dev libfreetype-dev
+[ "${1:-}" = --run-only ] && packages=(cmake make g++ pkg-config libx11-dev libxext-dev libfontconfig-dev libfreetype-dev
                                        fonts-dejavu-core)
 
 missing=()

@@ -95,6 +95,7 @@ void TX11Host::Open()
         throw EPlatformError("cannot open a window on display " + DisplayName() +
                              ": it has no 24-bit true-colour visual");
     FAtoms.Intern(FDisplay);
+    FSharedFrames = FSharedFrames && XShmQueryExtension(FDisplay);
 }
 
 int TX11Host::PixelsPerInch()
@@ -176,6 +177,7 @@ bool TX11Host::Translate(XEvent& In, THostEvent& Out)
             }
             return TranslateButton(In.xbutton, W, Out);
         case Expose:
+            W->Exposed();
             Out.Kind = THostEventKind::Exposed;
             Out.Area = {In.xexpose.x, In.xexpose.y, In.xexpose.x + In.xexpose.width, In.xexpose.y + In.xexpose.height};
             return true;

@@ -15,6 +15,8 @@ class TX11Window;
 
 class TX11Host : public THost {
 public:
+    // Frames are shared with the server where it can be; tests turn that off to try the other way.
+    explicit TX11Host(bool SharedFrames = true) : FSharedFrames(SharedFrames) {}
     ~TX11Host() override;
     void Open() override;
     int PixelsPerInch() override;
@@ -26,6 +28,8 @@ public:
     // A window going away stops receiving events.
     void Forget(const TX11Window* Window);
     Display* Connection() const { return FDisplay; }
+    // Whether frames may be shared with the server: asked for, and the server can.
+    bool SharedFrames() const { return FSharedFrames; }
     Window MessageBoxHandle() const { return FMessageBox ? FMessageBox->Handle() : None; }
 
 private:
@@ -33,6 +37,7 @@ private:
     bool TranslateButton(const XButtonEvent& In, TX11Window* W, THostEvent& Out);
     TX11Window* WindowOf(Window Handle) const;
 
+    bool FSharedFrames;
     Display* FDisplay = nullptr;
     XVisualInfo FVisual{};
     TX11Atoms FAtoms;

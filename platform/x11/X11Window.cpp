@@ -75,7 +75,7 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, co
 TX11Window::~TX11Window()
 {
     FHost.Forget(this);
-    DropImage();
+    FFrame.reset();
     XFreeGC(FDisplay, FGC);
     XDestroyWindow(FDisplay, FWindow);
     XFlush(FDisplay);
@@ -126,37 +126,18 @@ bool TX11Window::FitFrame()
     return true;
 }
 
-void TX11Window::DropImage()
-{
-    if (!FImage) return;
-    FImage->data = nullptr;  // the pixels are the vector's
-    XDestroyImage(FImage);
-    FImage = nullptr;
-}
-
 TFrameBuffer TX11Window::Frame()
 {
-    if (!FImage || FImage->width != FClient.X || FImage->height != FClient.Y) {
-        DropImage();
-        FPixels.assign(static_cast<std::size_t>(FClient.X) * FClient.Y, 0);
-        FImage = XCreateImage(FDisplay, FVisual.visual, static_cast<unsigned>(FVisual.depth), ZPixmap, 0,
-                              reinterpret_cast<char*>(FPixels.data()), static_cast<unsigned>(FClient.X),
-                              static_cast<unsigned>(FClient.Y), 32, FClient.X * 4);
-        if (!FImage) throw EPlatformError("cannot make an image of the window's size");
-        FImage->byte_order = LSBFirst;  // as the pixels lie in memory here; Xlib swaps for a server that differs
+    if (!FFrame || FFrame->Width() != FClient.X || FFrame->Height() != FClient.Y) {
+        FFrame.reset();
+        FFrame = std::make_unique<TX11Frame>(FDisplay, FVisual, FClient.X, FClient.Y, FHost.SharedFrames());
     }
-    return {FPixels.data(), FClient.X, FClient.Y, FClient.X};
+    return FFrame->Pixels();
 }
 
 void TX11Window::Present(std::span<const TRect> Rects)
 {
-    if (!FImage) return;
-    const TRect Whole{0, 0, FImage->width, FImage->height};
-    for (const TRect& R : Rects) {
-        TRect C = R.Intersection(Whole);
-        if (C.IsEmpty()) continue;
-        XPutImage(FDisplay, FWindow, FGC, FImage, C.Left, C.Top, C.Left, C.Top, static_cast<unsigned>(C.Width()),
-                  static_cast<unsigned>(C.Height()));
-    }
-    XFlush(FDisplay);
+    // Before the first exposure the window is not on the screen and the server would drop it all.
+    if (!FFrame || !FExposed) return;
+    FFrame->Put(FWindow, FGC, Rects);
 }

@@ -4,11 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/Host.h"
 #include "platform/x11/X11Atoms.h"
+#include "platform/x11/X11Frame.h"
 
 class TX11Host;
 
@@ -32,10 +32,11 @@ public:
     // Once the window manager says how thick its frame is, the outer size is what was asked for;
     // true when the client is being resized to make it so.
     bool FitFrame();
+    // The server has drawn the window for the first time: from now on what is put shows.
+    void Exposed() { FExposed = true; }
+    bool FrameShared() const { return FFrame && FFrame->Shared(); }
 
 private:
-    void DropImage();
-
     TX11Host& FHost;
     Display* FDisplay;
     const TX11Atoms& FAtoms;
@@ -45,6 +46,6 @@ private:
     TRect FOuter;
     TPoint FClient;
     bool FFrameFitted = false;
-    std::vector<std::uint32_t> FPixels;  // FClient.X by FClient.Y, 0x00RRGGBB
-    XImage* FImage = nullptr;            // describes FPixels; the pixels stay ours
+    bool FExposed = false;
+    std::unique_ptr<TX11Frame> FFrame;  // FClient.X by FClient.Y, made on the first paint
 };

@@ -26,14 +26,17 @@ constexpr TRect Outer{100, 80, 400, 280};  // 300 x 200 at (100, 80): no window 
 
 class X11HostTest : public ::testing::Test {
 protected:
+    virtual bool SharedFrames() const { return true; }
+
     void SetUp() override
     {
         setenv("DISPLAY", Server.DisplayName().c_str(), 1);
-        Host.Open();
+        Host = std::make_unique<TX11Host>(SharedFrames());
+        Host->Open();
         Input = XOpenDisplay(Server.DisplayName().c_str());
         ASSERT_NE(Input, nullptr);
         ASSERT_TRUE(e2e::HasXTest(Input));
-        Board = Host.CreateWindow({Outer, "Board", {}});
+        Board = Host->CreateWindow({Outer, "Board", {}});
         Board->Show();
         auto Shown = Next();
         ASSERT_TRUE(Shown && Shown->Kind == THostEventKind::Exposed);
@@ -48,11 +51,11 @@ protected:
     // The next event the host makes, reading the connection as its wait would, or nothing in time.
     std::optional<THostEvent> Next(std::chrono::milliseconds Timeout = 2000ms)
     {
-        Display* D = Host.Connection();
+        Display* D = Host->Connection();
         auto Deadline = std::chrono::steady_clock::now() + Timeout;
         for (;;) {
             THostEvent Event;
-            if (Host.PollEvent(Event)) return Event;
+            if (Host->PollEvent(Event)) return Event;
             // As a wait does: send what is buffered, then take in what the server has sent.
             XFlush(D);
             if (XEventsQueued(D, QueuedAfterReading) > 0) continue;
@@ -77,7 +80,7 @@ protected:
     void At(int ClientX, int ClientY) { e2e::MoveTo(Input, Outer.Left + ClientX, Outer.Top + ClientY); }
 
     e2e::XServer Server;
-    TX11Host Host;
+    std::unique_ptr<TX11Host> Host;
     Display* Input = nullptr;
     std::unique_ptr<TWindow> Board;
 };
@@ -162,37 +165,60 @@ TEST_F(X11HostTest, SecondQuickPressInPlaceIsADoubleClickAndTheThirdIsNot)
     EXPECT_EQ(Doubles, (std::vector<bool>{false, true, false, true, false}));
 }
 
-TEST_F(X11HostTest, PresentShowsThePaintedRectanglesAndNothingElse)
+// The same frames whether they are shared with the server or copied to it.
+class X11HostPlainFramesTest : public X11HostTest {
+protected:
+    bool SharedFrames() const override { return false; }
+};
+
+void ExpectPresentShowsThePaintedRectanglesAndNothingElse(TX11Host& Host, Display* Input, TWindow& Board, bool Shared)
 {
-    TFrameBuffer Frame = Board->Frame();
+    TFrameBuffer Frame = Board.Frame();
     ASSERT_EQ(Frame.Width, Outer.Width());
     ASSERT_EQ(Frame.Height, Outer.Height());
-    for (int Y = 0; Y < Frame.Height; ++Y)
-        for (int X = 0; X < Frame.Width; ++X) Frame.Pixels[Y * Frame.Stride + X] = 0x00F0F0F0;
-    const TRect All{0, 0, Frame.Width, Frame.Height};
-    Board->Present({&All, 1});
-    for (int Y = 10; Y < 20; ++Y)
-        for (int X = 30; X < 50; ++X) Frame.Pixels[Y * Frame.Stride + X] = 0x00123456;
-    Frame.Pixels[100 * Frame.Stride + 100] = 0x00FF0000;  // painted, not presented
-    const TRect Part{30, 10, 50, 20};
-    Board->Present({&Part, 1});
+    auto& W = static_cast<TX11Window&>(Board);
+    EXPECT_EQ(W.FrameShared(), Shared);
+    // Twice: the second paint of a shared frame must wait for the server to have read the first.
+    for (std::uint32_t Ink : {0x00123456u, 0x00654321u}) {
+        Frame = Board.Frame();
+        for (int Y = 0; Y < Frame.Height; ++Y)
+            for (int X = 0; X < Frame.Width; ++X) Frame.Pixels[Y * Frame.Stride + X] = 0x00F0F0F0;
+        const TRect All{0, 0, Frame.Width, Frame.Height};
+        Board.Present({&All, 1});
+        Frame = Board.Frame();
+        for (int Y = 10; Y < 20; ++Y)
+            for (int X = 30; X < 50; ++X) Frame.Pixels[Y * Frame.Stride + X] = Ink;
+        Frame.Pixels[100 * Frame.Stride + 100] = 0x00FF0000;                               // painted, not presented
+        const TRect Parts[] = {{30, 10, 40, 20}, {40, 10, 50, 20}, {600, 600, 700, 700}};  // the last is outside
+        Board.Present(Parts);
+        XSync(Host.Connection(), False);  // the server has done the puts before the other connection looks
 
-    auto* W = static_cast<TX11Window*>(Board.get());
-    XImage* Shot = XGetImage(Input, W->Handle(), 0, 0, static_cast<unsigned>(Frame.Width),
-                             static_cast<unsigned>(Frame.Height), AllPlanes, ZPixmap);
-    ASSERT_NE(Shot, nullptr);
-    EXPECT_EQ(XGetPixel(Shot, 30, 10) & 0xFFFFFF, 0x123456u);
-    EXPECT_EQ(XGetPixel(Shot, 49, 19) & 0xFFFFFF, 0x123456u);
-    EXPECT_EQ(XGetPixel(Shot, 50, 19) & 0xFFFFFF, 0xF0F0F0u);
-    EXPECT_EQ(XGetPixel(Shot, 100, 100) & 0xFFFFFF, 0xF0F0F0u);
-    XDestroyImage(Shot);
+        XImage* Shot = XGetImage(Input, W.Handle(), 0, 0, static_cast<unsigned>(Frame.Width),
+                                 static_cast<unsigned>(Frame.Height), AllPlanes, ZPixmap);
+        ASSERT_NE(Shot, nullptr);
+        EXPECT_EQ(XGetPixel(Shot, 30, 10) & 0xFFFFFF, Ink);
+        EXPECT_EQ(XGetPixel(Shot, 49, 19) & 0xFFFFFF, Ink);
+        EXPECT_EQ(XGetPixel(Shot, 50, 19) & 0xFFFFFF, 0xF0F0F0u);
+        EXPECT_EQ(XGetPixel(Shot, 100, 100) & 0xFFFFFF, 0xF0F0F0u);
+        XDestroyImage(Shot);
+    }
+}
+
+TEST_F(X11HostTest, PresentShowsThePaintedRectanglesAndNothingElse)
+{
+    ExpectPresentShowsThePaintedRectanglesAndNothingElse(*Host, Input, *Board, true);
+}
+
+TEST_F(X11HostPlainFramesTest, PresentShowsThePaintedRectanglesAndNothingElse)
+{
+    ExpectPresentShowsThePaintedRectanglesAndNothingElse(*Host, Input, *Board, false);
 }
 
 TEST_F(X11HostTest, WindowTellsItsCaptionClassAndOwnerAndAsksToBeToldOfAClose)
 {
     auto* W = static_cast<TX11Window*>(Board.get());
     Board->SetCaption("\xC1\xEE\xF0\xE4");  // Windows-1251 for the Cyrillic word for board
-    XSync(Host.Connection(), False);
+    XSync(Host->Connection(), False);
     EXPECT_EQ(e2e::WindowTitle(Input, W->Handle(), true), "\u0411\u043E\u0440\u0434");
     EXPECT_EQ(e2e::WindowTitle(Input, W->Handle(), false), "????");
     XClassHint Class{};
@@ -234,10 +260,10 @@ TEST_F(X11HostTest, FrameExtentsShrinkTheClientToKeepTheOuterSize)
 TEST_F(X11HostTest, ErrorBoxIsModalOverTheWindowUntilItsButtonIsClicked)
 {
     auto* W = static_cast<TX11Window*>(Board.get());
-    Host.ShowError("Board", "Invalid class typecast");
-    Host.ShowError("Board", "a second error while the first is shown");  // told on stderr only
-    XSync(Host.Connection(), False);
-    Window Box = Host.MessageBoxHandle();
+    Host->ShowError("Board", "Invalid class typecast");
+    Host->ShowError("Board", "a second error while the first is shown");  // told on stderr only
+    XSync(Host->Connection(), False);
+    Window Box = Host->MessageBoxHandle();
     ASSERT_NE(Box, None);
     e2e::Geometry G;
     for (int I = 0; I < 100 && !e2e::IsMapped(Input, Box); ++I) Next(20ms);
@@ -258,8 +284,8 @@ TEST_F(X11HostTest, ErrorBoxIsModalOverTheWindowUntilItsButtonIsClicked)
     e2e::MoveTo(Input, G.X + static_cast<int>(G.Width) / 2, G.Y + static_cast<int>(G.Height) - 16 - 13);
     e2e::Press(Input, 1);
     e2e::Release(Input, 1);
-    for (int I = 0; I < 100 && Host.MessageBoxHandle() != None; ++I) Next(20ms);
-    EXPECT_EQ(Host.MessageBoxHandle(), None) << "the box stayed after its button was clicked";
+    for (int I = 0; I < 100 && Host->MessageBoxHandle() != None; ++I) Next(20ms);
+    EXPECT_EQ(Host->MessageBoxHandle(), None) << "the box stayed after its button was clicked";
 
     At(22, 22);
     auto After = NextMouse();
