@@ -83,7 +83,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || fail "the package has no description"
 depends=$(field Depends)
 depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for lib in libc6 libstdc++6 libx11-6 libfontconfig1 libfreetype6 fonts-dejavu-core; do
+for lib in libc6 libx11-6 libxext6 libfontconfig1 libfreetype6 fonts-dejavu-core; do
   grep -Fxq "$lib" <<<"$depended" || fail "Depends lacks $lib: $depends"
 done
 # The program draws through Xlib; SDL2 would bring some fifty libraries into every start.
