@@ -8,6 +8,8 @@ jobs=$(nproc)
 warn=OFF
 [ "${CI:-}" = true ] && warn=ON
 
+# The sdl tree is configured first: the lint reads its compile commands for the SDL host.
+cmake --preset sdl -DLETTERBOARD_WERROR=$warn >/dev/null
 for preset in debug sanitize; do
   echo "== $preset: build"
   cmake --preset "$preset" -DLETTERBOARD_WERROR=$warn >/dev/null
@@ -18,7 +20,6 @@ for preset in debug sanitize; do
 done
 
 echo "== sdl: build"
-cmake --preset sdl -DLETTERBOARD_WERROR=$warn >/dev/null
 cmake --build --preset sdl -j"$jobs"
 echo "== sdl: end-to-end tests"
 ctest --preset sdl -j"$jobs"

@@ -3,6 +3,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
+
 #include "platform/SysUtils.h"
 
 namespace {
@@ -37,7 +39,7 @@ bool TX11Frame::AttachShared(const XVisualInfo& Visual, int Width, int Height)
     FSegment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(FImage->bytes_per_line) * Height, IPC_CREAT | 0600);
     if (FSegment.shmid >= 0) {
         FSegment.shmaddr = static_cast<char*>(shmat(FSegment.shmid, nullptr, 0));
-        if (FSegment.shmaddr != reinterpret_cast<char*>(-1)) {
+        if (reinterpret_cast<std::intptr_t>(FSegment.shmaddr) != -1) {  // shmat's failure is (void*)-1
             FSegment.readOnly = True;
             FImage->data = FSegment.shmaddr;
             AttachFailed = false;
