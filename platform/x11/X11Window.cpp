@@ -27,18 +27,28 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, co
     : FHost(Host), FDisplay(D), FAtoms(Atoms), FVisual(Visual), FOuter(Params.Outer)
 {
     FClient = {std::max(1, Params.Outer.Width()), std::max(1, Params.Outer.Height())};
+    // Decoded first: a bad icon then fails before anything is made on the server.
+    // Format 32 properties are longs in Xlib, whatever their width on the wire.
+    std::vector<long> IconData;
+    if (!Params.Icon.empty()) {
+        TIconImage Icon = DecodeIcon(Params.Icon);
+        IconData = {Icon.Width, Icon.Height};
+        IconData.insert(IconData.end(), Icon.Pixels.begin(), Icon.Pixels.end());
+    }
     Window Root = RootWindow(D, Visual.screen);
+    bool OnDefaultVisual = Visual.visual == DefaultVisual(D, Visual.screen);
     XSetWindowAttributes Attributes{};
     // No background: every pixel is painted by the form, so the server need not clear first.
     Attributes.background_pixmap = None;
     Attributes.border_pixel = 0;
-    Attributes.colormap = XCreateColormap(D, Root, Visual.visual, AllocNone);
+    Attributes.colormap =
+        OnDefaultVisual ? DefaultColormap(D, Visual.screen) : XCreateColormap(D, Root, Visual.visual, AllocNone);
     Attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             StructureNotifyMask | PropertyChangeMask;
     FWindow = XCreateWindow(D, Root, Params.Outer.Left, Params.Outer.Top, static_cast<unsigned>(FClient.X),
                             static_cast<unsigned>(FClient.Y), 0, Visual.depth, InputOutput, Visual.visual,
                             CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &Attributes);
-    XFreeColormap(D, Attributes.colormap);  // the window keeps it
+    if (!OnDefaultVisual) XFreeColormap(D, Attributes.colormap);  // the window keeps it
     FGC = XCreateGC(D, FWindow, 0, nullptr);
 
     XSizeHints Size{};
@@ -62,14 +72,9 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, co
     long Pid = getpid();
     XChangeProperty(D, FWindow, Atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&Pid), 1);
-    if (!Params.Icon.empty()) {
-        TIconImage Icon = DecodeIcon(Params.Icon);
-        // Format 32 properties are longs in Xlib, whatever their width on the wire.
-        std::vector<long> Data{Icon.Width, Icon.Height};
-        Data.insert(Data.end(), Icon.Pixels.begin(), Icon.Pixels.end());
+    if (!IconData.empty())
         XChangeProperty(D, FWindow, Atoms.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(Data.data()), static_cast<int>(Data.size()));
-    }
+                        reinterpret_cast<unsigned char*>(IconData.data()), static_cast<int>(IconData.size()));
 }
 
 TX11Window::~TX11Window()
