@@ -116,7 +116,7 @@ void TApplication::Run()
     }
     THostEvent Event;
     while (!FTerminated) {
-        if (!FHost->PollEvent(Event)) {
+        if (!FHost->PollReceivedEvent(Event)) {
             PaintForms();
             try {
                 if (!FHost->WaitEvent(Event)) break;

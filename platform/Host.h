@@ -44,6 +44,9 @@ public:
     virtual std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) = 0;
     // The next event without waiting; false when none is queued.
     virtual bool PollEvent(THostEvent& Event) = 0;
+    // As PollEvent, among the events already taken in from the window system only: the loop asks
+    // between events, and the wait that follows an empty answer takes in the rest.
+    virtual bool PollReceivedEvent(THostEvent& Event) { return PollEvent(Event); }
     // Blocks until an event arrives; false when no more can arrive (a test's queue ran dry).
     virtual bool WaitEvent(THostEvent& Event) = 0;
     // Tells the user about an error, where there is a screen to tell it on; stderr is already done.

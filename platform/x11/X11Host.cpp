@@ -206,9 +206,19 @@ bool TX11Host::Translate(XEvent& In, THostEvent& Out)
     }
 }
 
-// Only what the last read brought: each wait reads all the server has sent, so a burst still
-// costs one paint, and an empty queue costs no call to the kernel.
 bool TX11Host::PollEvent(THostEvent& Event)
+{
+    XEvent In;
+    while (XPending(FDisplay)) {
+        XNextEvent(FDisplay, &In);
+        if (Translate(In, Event)) return true;
+    }
+    return false;
+}
+
+// Each wait takes in all the server has sent, so a burst still costs one paint, and asking
+// between events costs no call to the kernel.
+bool TX11Host::PollReceivedEvent(THostEvent& Event)
 {
     XEvent In;
     while (XEventsQueued(FDisplay, QueuedAlready) > 0) {

@@ -22,6 +22,7 @@ public:
     int PixelsPerInch() override;
     std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) override;
     bool PollEvent(THostEvent& Event) override;
+    bool PollReceivedEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
     void ShowError(const std::string& Title, const std::string& Text) override;
 

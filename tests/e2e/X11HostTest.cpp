@@ -1,12 +1,13 @@
 // The Xlib host on its own, under a private Xvfb: what it makes of the server's events and what it
 // shows, driven through XTEST from a second connection as a user's mouse would be.
-#include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
-//
+#include <gtest/gtest.h>
+// Xlib after gtest, whose headers its None macro breaks.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -144,6 +145,23 @@ TEST_F(X11HostTest, PointerEventsBecomeMessagesWithTheButtonsAndKeysHeld)
         ExpectMessage(NextMouse(), {maWheel, mbLeft, W.Shift, 40, 50, W.Delta}, Step.c_str());
     }
     EXPECT_FALSE(Next(100ms)) << "a wheel's release makes no message";
+}
+
+// What a handler's loop over the application's messages relies on: a poll alone takes in what
+// the server has sent since, while asking among what was received reads nothing new.
+TEST_F(X11HostTest, PollTakesInNewEventsAndPollReceivedDoesNot)
+{
+    At(30, 30);
+    e2e::Press(Input, 1);
+    THostEvent Event;
+    for (int I = 0; I < 50; ++I) ASSERT_FALSE(Host->PollReceivedEvent(Event)) << "an event read without a wait";
+    bool Got = false;
+    for (int I = 0; I < 200 && !Got; ++I) {
+        Got = Host->PollEvent(Event) && Event.Kind == THostEventKind::Mouse && Event.Mouse.Action == maDown;
+        if (!Got) usleep(10000);
+    }
+    EXPECT_TRUE(Got) << "polling never took in the press";
+    e2e::Release(Input, 1);
 }
 
 TEST_F(X11HostTest, SecondQuickPressInPlaceIsADoubleClickAndTheThirdIsNot)
