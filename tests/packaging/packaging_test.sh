@@ -96,7 +96,9 @@ check_tree "$tmp/deb" /usr "the package"
 
 # The packaged program must start and map its window with the class the desktop entry names.
 exec 3>"$tmp/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 >"$tmp/xvfb.log" 2>&1 &
+# -noreset: otherwise the server resets whenever its last client leaves, and a program connecting
+# just then (while xdotool polls for its window) is turned away.
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
