@@ -34,22 +34,13 @@ TShiftState ShiftOf(unsigned State)
     return S;
 }
 
-unsigned ButtonMaskOf(unsigned Button)
-{
-    switch (Button) {
-        case Button1: return Button1Mask;
-        case Button2: return Button2Mask;
-        case Button3: return Button3Mask;
-        default: return 0;
-    }
-}
-
-bool MapButton(unsigned In, TMouseButton& Out)
+// The layer's button for an X one, and the bit it has in an event's state.
+bool MapButton(unsigned In, TMouseButton& Out, unsigned& Mask)
 {
     switch (In) {
-        case Button1: Out = mbLeft; return true;
-        case Button2: Out = mbMiddle; return true;
-        case Button3: Out = mbRight; return true;
+        case Button1: Out = mbLeft, Mask = Button1Mask; return true;
+        case Button2: Out = mbMiddle, Mask = Button2Mask; return true;
+        case Button3: Out = mbRight, Mask = Button3Mask; return true;
         default: return false;
     }
 }
@@ -121,9 +112,8 @@ TX11Window* TX11Host::WindowOf(Window Handle) const
     return nullptr;
 }
 
-bool TX11Host::TranslateButton(const XButtonEvent& In, TX11Window* W, THostEvent& Out)
+bool TX11Host::TranslateButton(const XButtonEvent& In, THostEvent& Out)
 {
-    Out.Window = W;
     Out.Kind = THostEventKind::Mouse;
     bool Down = In.type == ButtonPress;
     if (In.button >= 4 && In.button <= 7) {
@@ -135,9 +125,10 @@ bool TX11Host::TranslateButton(const XButtonEvent& In, TX11Window* W, THostEvent
         return true;
     }
     TMouseButton Button;
-    if (!MapButton(In.button, Button)) return false;
+    unsigned Mask;
+    if (!MapButton(In.button, Button, Mask)) return false;
     // The state is the one before this event: the button pressed is not in it yet, the one let go still is.
-    unsigned State = Down ? In.state | ButtonMaskOf(In.button) : In.state & ~ButtonMaskOf(In.button);
+    unsigned State = Down ? In.state | Mask : In.state & ~Mask;
     Out.Mouse = {Down ? maDown : maUp, Button, ShiftOf(State), In.x, In.y, 0};
     if (Down) {
         bool Double = !FPressWasDouble && In.button == FPressButton && In.window == FPressWindow &&
@@ -175,7 +166,7 @@ bool TX11Host::Translate(XEvent& In, THostEvent& Out)
                 if (In.type == ButtonPress) XRaiseWindow(FDisplay, FMessageBox->Handle());
                 return false;
             }
-            return TranslateButton(In.xbutton, W, Out);
+            return TranslateButton(In.xbutton, Out);
         case Expose:
             W->Exposed();
             Out.Kind = THostEventKind::Exposed;

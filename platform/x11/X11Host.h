@@ -35,7 +35,7 @@ public:
 
 private:
     bool Translate(XEvent& In, THostEvent& Out);
-    bool TranslateButton(const XButtonEvent& In, TX11Window* W, THostEvent& Out);
+    bool TranslateButton(const XButtonEvent& In, THostEvent& Out);
     TX11Window* WindowOf(Window Handle) const;
 
     bool FSharedFrames;

@@ -43,9 +43,7 @@ TX11MessageBox::TX11MessageBox(Display* D, const TX11Atoms& Atoms, Window Owner,
                                               : static_cast<int>(Line.size()) * 6);
     int Width = std::clamp(TextWidth + 2 * Margin, MinWidth, DisplayWidth(D, Screen));
     int Height = Margin + static_cast<int>(FLines.size()) * LineHeight + Margin + ButtonHeight + Margin;
-    FButton = TRect{(Width - ButtonWidth) / 2, Height - Margin - ButtonHeight, 0, 0};
-    FButton.Right = FButton.Left + ButtonWidth;
-    FButton.Bottom = FButton.Top + ButtonHeight;
+    FButton = Bounds((Width - ButtonWidth) / 2, Height - Margin - ButtonHeight, ButtonWidth, ButtonHeight);
 
     // Centred over the owner, where the user is looking.
     int X = (DisplayWidth(D, Screen) - Width) / 2, Y = (DisplayHeight(D, Screen) - Height) / 2;

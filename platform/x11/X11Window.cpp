@@ -109,26 +109,25 @@ bool TX11Window::SizeChanged(int Width, int Height)
     return true;
 }
 
-bool TX11Window::FitFrame()
+void TX11Window::FitFrame()
 {
-    if (FFrameFitted) return false;
+    if (FFrameFitted) return;
     Atom Type;
     int Format;
     unsigned long Count = 0, After;
     unsigned char* Data = nullptr;
     if (XGetWindowProperty(FDisplay, FWindow, FAtoms.NetFrameExtents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Count,
                            &After, &Data) != Success)
-        return false;
+        return;
     long Extents[4] = {};  // left, right, top, bottom
     if (Data && Format == 32 && Count == 4)
         for (int I = 0; I < 4; ++I) Extents[I] = reinterpret_cast<long*>(Data)[I];
     if (Data) XFree(Data);
-    if (Extents[0] == 0 && Extents[1] == 0 && Extents[2] == 0 && Extents[3] == 0) return false;
+    if (Extents[0] == 0 && Extents[1] == 0 && Extents[2] == 0 && Extents[3] == 0) return;
     FFrameFitted = true;
     int Width = std::max(1, FOuter.Width() - static_cast<int>(Extents[0] + Extents[1]));
     int Height = std::max(1, FOuter.Height() - static_cast<int>(Extents[2] + Extents[3]));
     XResizeWindow(FDisplay, FWindow, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
-    return true;
 }
 
 TFrameBuffer TX11Window::Frame()

@@ -29,9 +29,9 @@ public:
     Window Handle() const { return FWindow; }
     // The server's word on the client size; false when it is what we had.
     bool SizeChanged(int Width, int Height);
-    // Once the window manager says how thick its frame is, the outer size is what was asked for;
-    // true when the client is being resized to make it so.
-    bool FitFrame();
+    // Once the window manager says how thick its frame is, the client is resized so that the outer
+    // size is what was asked for.
+    void FitFrame();
     // The server has drawn the window for the first time: from now on what is put shows.
     void Exposed() { FExposed = true; }
     bool FrameShared() const { return FFrame && FFrame->Shared(); }
