@@ -10,8 +10,9 @@ packages=(
   xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk
   # reliability tests: libFuzzer for clang, memcheck for the lifecycle
   libclang-rt-14-dev valgrind
-  # installing as a desktop application and the Debian package: validators, dpkg-shlibdeps, icon tools
-  desktop-file-utils appstream dpkg-dev python3
+  # installing as a desktop application and the Debian package: validators, lintian, dpkg-shlibdeps,
+  # icon tools, and git, whose last commit dates the package
+  desktop-file-utils appstream dpkg-dev python3 lintian git
 )
 # The program alone, as scripts/run.sh builds it: no tests, no benchmarks.
 [ "${1:-}" = --run-only ] && packages=(cmake make g++ pkg-config libx11-dev libxext-dev libfontconfig-dev libfreetype-dev

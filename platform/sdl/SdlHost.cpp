@@ -159,7 +159,7 @@ void TSdlHost::Open()
         throw EPlatformError("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     // The taskbar groups windows by class, and SDL reads it from the environment only; a user's own wins.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "letterboard", 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "io.github.letterboard.LetterBoard", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "io.github.letterboard.letterboard", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Letter Board");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Otherwise SDL falls back to an invisible window when the display cannot be reached.
