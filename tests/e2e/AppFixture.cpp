@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "ImageChecks.h"
 #include "Pointer.h"
 
 #ifndef LETTERBOARD_EXE
@@ -34,7 +35,7 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& Add)
 
 void LetterBoardTest::SetUp()
 {
-    FServer = std::make_unique<XServer>();
+    FServer = std::make_unique<XServer>(ServerOptions());
     FDisplay = XOpenDisplay(FServer->DisplayName().c_str());
     ASSERT_NE(FDisplay, nullptr) << "cannot connect to Xvfb at " << FServer->DisplayName();
     ASSERT_TRUE(HasXTest(FDisplay)) << "Xvfb has no XTEST extension";
@@ -63,9 +64,12 @@ void LetterBoardTest::SetUp()
     // Painted: the form's colour in the middle, and nothing changing any more.
     auto Left = std::chrono::duration_cast<milliseconds>(Deadline - std::chrono::steady_clock::now());
     bool Painted = false;
-    Image First =
-        WaitFor([](const Image& I) { return !I.Pixels.empty() && I.At(I.Width * 3 / 5, I.Height / 2) == 0xF0F0F0; },
-                Painted, std::max(Left, milliseconds(1000)));
+    // Near it: a screen of fewer colours shows the nearest it has.
+    Image First = WaitFor(
+        [](const Image& I) {
+            return !I.Pixels.empty() && Near(I.At(I.Width * 3 / 5, I.Height / 2), 0xF0F0F0, FormColourSlack);
+        },
+        Painted, std::max(Left, milliseconds(1000)));
     Keep("first", First);
     ASSERT_TRUE(Painted) << "the window was not painted in the form's colour within 10 s";
 }

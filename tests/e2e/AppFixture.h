@@ -50,6 +50,8 @@ protected:
     void TearDown() override;
     // What the desktop says before the program starts, such as its X resources.
     virtual void BeforeLaunch() {}
+    // The screen the program is started on.
+    virtual XServerOptions ServerOptions() const { return {}; }
 
     Image Shot() const { return Grab(FDisplay, FWindow); }
     // Polls screenshots until Want holds on two equal consecutive ones, or the timeout; returns the last.

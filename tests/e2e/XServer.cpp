@@ -24,13 +24,17 @@ std::string FindXvfb()
 
 }  // namespace
 
-XServer::XServer()
+XServer::XServer(const XServerOptions& Options)
 {
     int Fds[2];
     if (pipe2(Fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed: " + std::string(std::strerror(errno)));
-    std::vector<std::string> Argv = {
-        FindXvfb(), "-displayfd", std::to_string(Fds[1]), "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten",
-        "tcp",      "-noreset"};
+    std::vector<std::string> Argv = {FindXvfb(), "-displayfd", std::to_string(Fds[1]),
+                                     "-screen",  "0",          "1280x1024x" + std::to_string(Options.Depth),
+                                     "-dpi",     "96",         "-noreset"};
+    for (const char* Arg : Options.Tcp ? std::initializer_list<const char*>{"-listen", "tcp", "-nolisten", "unix"}
+                                       : std::initializer_list<const char*>{"-nolisten", "tcp"})
+        Argv.emplace_back(Arg);
+    Argv.insert(Argv.end(), Options.Extra.begin(), Options.Extra.end());
     try {
         FPid = Spawn(Argv, EnvironmentWithout({}), FDir.File("xvfb.log"), FDir.File("xvfb.log"), Fds[1]);
     } catch (...) {
@@ -59,7 +63,7 @@ XServer::XServer()
         FPid = -1;
         throw std::runtime_error("Xvfb did not become ready within 10 s; its output:\n" + Log());
     }
-    FDisplay = ":" + Got.substr(0, Got.find('\n'));
+    FDisplay = (Options.Tcp ? "127.0.0.1:" : ":") + Got.substr(0, Got.find('\n'));
 }
 
 XServer::~XServer() { EndProcess(FPid, true); }
