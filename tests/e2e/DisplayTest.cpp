@@ -11,19 +11,21 @@ namespace {
 struct Screen {
     const char* Name;
     XServerOptions Options;
+    bool OverTcp = false;
 };
 
 const Screen Screens[] = {
-    {"Depth16", {16, {}, false}},
-    {"Depth15", {15, {}, false}},
-    {"Depth24", {24, {}, false}},
-    {"Depth30", {30, {}, false}},
-    {"Depth8Palette", {8, {}, false}},
-    {"DirectColour24", {24, {"-cc", "5"}, false}},
-    {"DirectColour16", {16, {"-cc", "5"}, false}},
-    {"OverTcp", {24, {}, true}},
-    {"WithoutSharedMemory", {24, {"-extension", "MIT-SHM"}, false}},
-    {"WithoutSharedMemory16", {16, {"-extension", "MIT-SHM"}, false}},
+    {"Depth16", {.Depth = 16}},
+    {"Depth15", {.Depth = 15}},
+    {"Depth24", {.Depth = 24}},
+    {"Depth30", {.Depth = 30}},
+    {"Depth8Palette", {.Depth = 8}},
+    {"DirectColour24", {.Depth = 24, .Extra = {"-cc", "5"}}},
+    {"DirectColour16", {.Depth = 16, .Extra = {"-cc", "5"}}},
+    // A server reached over the network cannot share the program's memory.
+    {"OverTcp", {.Depth = 24, .Extra = {"-listen", "tcp"}}, true},
+    {"WithoutSharedMemory", {.Depth = 24, .Extra = {"-extension", "MIT-SHM"}}},
+    {"WithoutSharedMemory16", {.Depth = 16, .Extra = {"-extension", "MIT-SHM"}}},
 };
 
 void PrintTo(const Screen& S, std::ostream* Out) { *Out << S.Name; }
@@ -31,6 +33,10 @@ void PrintTo(const Screen& S, std::ostream* Out) { *Out << S.Name; }
 class DisplayTest : public LetterBoardTest, public ::testing::WithParamInterface<Screen> {
 protected:
     XServerOptions ServerOptions() const override { return GetParam().Options; }
+    std::string ProgramDisplay(const XServer& Server) const override
+    {
+        return GetParam().OverTcp ? "127.0.0.1:" + Server.DisplayNumber() : Server.DisplayName();
+    }
 };
 
 constexpr int ClientW = 511, ClientH = 509;

@@ -28,12 +28,11 @@ XServer::XServer(const XServerOptions& Options)
 {
     int Fds[2];
     if (pipe2(Fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed: " + std::string(std::strerror(errno)));
-    std::vector<std::string> Argv = {FindXvfb(), "-displayfd", std::to_string(Fds[1]),
-                                     "-screen",  "0",          "1280x1024x" + std::to_string(Options.Depth),
-                                     "-dpi",     "96",         "-noreset"};
-    for (const char* Arg : Options.Tcp ? std::initializer_list<const char*>{"-listen", "tcp", "-nolisten", "unix"}
-                                       : std::initializer_list<const char*>{"-nolisten", "tcp"})
-        Argv.emplace_back(Arg);
+    std::string Screen =
+        std::to_string(Options.Width) + "x" + std::to_string(Options.Height) + "x" + std::to_string(Options.Depth);
+    std::vector<std::string> Argv = {
+        FindXvfb(), "-displayfd", std::to_string(Fds[1]), "-screen", "0", Screen, "-dpi", "96", "-nolisten",
+        "tcp",      "-noreset"};
     Argv.insert(Argv.end(), Options.Extra.begin(), Options.Extra.end());
     try {
         FPid = Spawn(Argv, EnvironmentWithout({}), FDir.File("xvfb.log"), FDir.File("xvfb.log"), Fds[1]);
@@ -63,9 +62,15 @@ XServer::XServer(const XServerOptions& Options)
         FPid = -1;
         throw std::runtime_error("Xvfb did not become ready within 10 s; its output:\n" + Log());
     }
-    FDisplay = (Options.Tcp ? "127.0.0.1:" : ":") + Got.substr(0, Got.find('\n'));
+    FDisplay = ":" + Got.substr(0, Got.find('\n'));
 }
 
 XServer::~XServer() { EndProcess(FPid, true); }
+
+void XServer::Kill()
+{
+    EndProcess(FPid, false);
+    FPid = -1;
+}
 
 }  // namespace e2e

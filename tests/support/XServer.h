@@ -10,12 +10,12 @@
 
 namespace e2e {
 
-// The screen a test runs on: its depth, and what else Xvfb is told (such as "-cc", "5" for a
-// direct-colour default visual, or "-extension", "MIT-SHM" for a server without shared memory).
 struct XServerOptions {
-    int Depth = 24;
+    int Width = 1280, Height = 1024;
+    int Depth = 24;  // of screen 0: 8 gives a PseudoColor default visual, 15/16/24/30 TrueColor
+    // Appended after the defaults, so they can add to or override them: {"-extension", "MIT-SHM"}
+    // for a server without shared memory, {"-listen", "tcp"} to take connections over TCP.
     std::vector<std::string> Extra;
-    bool Tcp = false;  // clients reach it over TCP, DisplayName() says 127.0.0.1:N
 };
 
 class XServer {
@@ -26,8 +26,12 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
-    const std::string& DisplayName() const { return FDisplay; }  // ":N", or "127.0.0.1:N" over TCP
+    const std::string& DisplayName() const { return FDisplay; }  // ":N"
+    // The display number alone, as in the TCP name "localhost:N".
+    std::string DisplayNumber() const { return FDisplay.substr(1); }
     std::string Log() const { return ReadFile(FDir.File("xvfb.log")); }
+    // Kills the server at once, as a crash would, and waits for it: its clients lose the connection.
+    void Kill();
 
 private:
     TempDir FDir;
