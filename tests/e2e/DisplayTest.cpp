@@ -15,11 +15,11 @@ struct Screen {
 };
 
 const Screen Screens[] = {
-    {"Depth16", {.Depth = 16}},
-    {"Depth15", {.Depth = 15}},
-    {"Depth24", {.Depth = 24}},
-    {"Depth30", {.Depth = 30}},
-    {"Depth8Palette", {.Depth = 8}},
+    {"Depth16", {.Depth = 16, .Extra = {}}},
+    {"Depth15", {.Depth = 15, .Extra = {}}},
+    {"Depth24", {.Depth = 24, .Extra = {}}},
+    {"Depth30", {.Depth = 30, .Extra = {}}},
+    {"Depth8Palette", {.Depth = 8, .Extra = {}}},
     {"DirectColour24", {.Depth = 24, .Extra = {"-cc", "5"}}},
     {"DirectColour16", {.Depth = 16, .Extra = {"-cc", "5"}}},
     // A server reached over the network cannot share the program's memory.
