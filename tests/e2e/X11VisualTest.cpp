@@ -207,7 +207,9 @@ TEST_P(X11HostDepthTest, PresentedPixelsAndTheErrorBoxShowInTheScreensColours)
     for (int I = 0; I < 6; ++I)
         EXPECT_TRUE(e2e::Near(Shot.At(I * 50 + 25, 100), Colours[I], GetParam().Slack))
             << std::hex << "0x" << Colours[I] << " shows as 0x" << Shot.At(I * 50 + 25, 100);
-    if (GetParam().Options.Depth == 8) EXPECT_EQ(Shot.At(25, 100), 0xF0F0F0u) << "the form's colour is not its own";
+    if (GetParam().Options.Depth == 8) {
+        EXPECT_EQ(Shot.At(25, 100), 0xF0F0F0u) << "the form's colour is not its own";
+    }
 
     Host.ShowError("Board", "Invalid class typecast");
     Window Box = Host.MessageBoxHandle();
@@ -226,11 +228,11 @@ TEST_P(X11HostDepthTest, PresentedPixelsAndTheErrorBoxShowInTheScreensColours)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, X11HostDepthTest,
-                         ::testing::Values(TScreen{"Depth16", {.Depth = 16}, true, 5},
-                                           TScreen{"Depth16Copied", {.Depth = 16}, false, 5},
-                                           TScreen{"Depth30", {.Depth = 30}, true, 0},
-                                           TScreen{"Depth8Palette", {.Depth = 8}, true, 32},
-                                           TScreen{"Depth8Copied", {.Depth = 8}, false, 32},
+                         ::testing::Values(TScreen{"Depth16", {.Depth = 16, .Extra = {}}, true, 5},
+                                           TScreen{"Depth16Copied", {.Depth = 16, .Extra = {}}, false, 5},
+                                           TScreen{"Depth30", {.Depth = 30, .Extra = {}}, true, 0},
+                                           TScreen{"Depth8Palette", {.Depth = 8, .Extra = {}}, true, 32},
+                                           TScreen{"Depth8Copied", {.Depth = 8, .Extra = {}}, false, 32},
                                            TScreen{"DirectColour16", {.Depth = 16, .Extra = {"-cc", "5"}}, true, 5}),
                          [](const ::testing::TestParamInfo<TScreen>& Info) { return Info.param.Name; });
 
