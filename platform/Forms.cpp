@@ -152,6 +152,7 @@ void TForm::ClientResized(int AWidth, int AHeight)
     if (AWidth == FWindowWidth && AHeight == FWindowHeight) return;
     FWindowWidth = AWidth;
     FWindowHeight = AHeight;
+    SetIndexArea({0, 0, FWindowWidth, FWindowHeight});
     UpdateScrollBars();
     FInvalidCount = 0;
     InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
