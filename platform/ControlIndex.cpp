@@ -67,6 +67,14 @@ void TControlIndex::Update(TControl* C)
 {
     TRect Now = C->Visible() ? C->BoundsRect().Intersection(FArea) : TRect{};
     if (Now == C->FIndexed) return;
+    // A drag step mostly stays within the same cells.
+    if (!Now.IsEmpty() && !C->FIndexed.IsEmpty()) {
+        TCellSpan A = CellsOf(Now), B = CellsOf(C->FIndexed);
+        if (A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom) {
+            C->FIndexed = Now;
+            return;
+        }
+    }
     Unfile(C);
     File(C, Now);
 }

@@ -147,9 +147,16 @@ void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
         TRect Part = R.Intersection(Area);
         TCanvas Sub = Canvas.Sub({R.Left, R.Top}, Part.Offset(-R.Left, -R.Top));
         if (Tracking) {
-            bool Plain = true;
-            for (int I = 0; I < PaintedCount && Plain; ++I) Plain = !Painted[I].Intersects(Part);
-            if (Plain) Sub.SetBackdrop(Canvas.Backdrop());
+            TRect Beneath;
+            for (int I = 0; I < PaintedCount; ++I) Beneath = Beneath.Union(Painted[I].Intersection(Part));
+            if (Beneath.IsEmpty()) {
+                Sub.SetBackdrop(Canvas.Backdrop());
+            } else if (Canvas.Recording()) {
+                // Written down as over the plain backdrop; where it covers what came before, the frame
+                // blends it, over the list's drawing.
+                Sub.SetBackdrop(Canvas.Backdrop());
+                Canvas.PaintInFrame(Beneath);
+            }
             if (PaintedCount < MaxPainted)
                 Painted[PaintedCount++] = Part;
             else

@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/Host.h"
 #include "platform/MouseMessage.h"
+#include "platform/PaintList.h"
 #include "platform/TypInfo.h"
 
 class TForm : public TWinControl {
@@ -73,7 +74,7 @@ private:
     void ScaleToScreen();
     void UpdateScrollBars();
     void MeasureReach();
-    void PaintArea(const TFrameBuffer& Frame, const TRect& R);
+    void PaintArea(TCanvas& Canvas, const TRect& R);
     void Scroll(TControlScrollBar& Bar, int Position);
     TControlScrollBar* BarAt(TPoint P);
 
@@ -92,4 +93,5 @@ private:
     static constexpr int MaxInvalid = 8;
     TRect FInvalid[MaxInvalid];
     int FInvalidCount = 0;
+    TPaintList FPaintList;
 };

@@ -8,6 +8,8 @@
 #include "platform/Canvas.h"
 #include "platform/MouseMessage.h"
 
+class TPaintList;
+
 struct TWindowParams {
     TRect Outer;  // screen position and outer size, frame included
     std::string Caption;
@@ -22,6 +24,10 @@ public:
     virtual TFrameBuffer Frame() = 0;
     // Shows what was painted in these client rectangles.
     virtual void Present(std::span<const TRect> Rects) = 0;
+    // Whether the window system can be handed a paint written down (a TPaintList) to draw itself.
+    virtual bool DrawsPaintLists() const { return false; }
+    // Draws and shows a complete list; false when it cannot now, and the caller paints the frame.
+    virtual bool Draw(const TPaintList& /*List*/) { return false; }
     virtual void SetCaption(const std::string& Caption) = 0;
     virtual TPoint ClientSize() = 0;
 };

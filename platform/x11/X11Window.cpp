@@ -50,6 +50,7 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, co
                             CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &Attributes);
     if (!OnDefaultVisual) XFreeColormap(D, Attributes.colormap);  // the window keeps it
     FGC = XCreateGC(D, FWindow, 0, nullptr);
+    FDrawing = std::make_unique<TX11Drawing>(D, FWindow, Visual);
 
     XSizeHints Size{};
     Size.flags = USPosition | USSize;
@@ -81,6 +82,7 @@ TX11Window::~TX11Window()
 {
     FHost.Forget(this);
     FFrame.reset();
+    FDrawing.reset();
     XFreeGC(FDisplay, FGC);
     XDestroyWindow(FDisplay, FWindow);
     XFlush(FDisplay);
@@ -144,4 +146,11 @@ void TX11Window::Present(std::span<const TRect> Rects)
     // Before the first exposure the window is not on the screen and the server would drop it all.
     if (!FFrame || !FExposed) return;
     FFrame->Put(FWindow, FGC, Rects);
+}
+
+bool TX11Window::Draw(const TPaintList& List)
+{
+    // Before the first exposure nothing shows; the exposure then has the whole window painted.
+    if (!FExposed) return true;
+    return FDrawing->Draw(List);
 }
