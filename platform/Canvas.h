@@ -11,8 +11,6 @@ struct TFrameBuffer {
     std::uint32_t* Pixels = nullptr;
     int Width = 0, Height = 0;
     int Stride = 0;  // in pixels
-
-    std::uint32_t At(int X, int Y) const { return Pixels[static_cast<long>(Y) * Stride + X]; }
 };
 
 struct TGlyphMask;
@@ -47,9 +45,6 @@ public:
     bool Recording() const { return FList != nullptr; }
     // When recording: R, in this canvas's coordinates, is to be painted in the frame after all.
     void PaintInFrame(const TRect& R);
-
-    const TRect& ClipRect() const { return FClip; }  // in frame coordinates
-    TPoint Origin() const { return FOrigin; }
 
 private:
     TFrameBuffer FFrame;

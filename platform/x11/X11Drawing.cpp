@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/x11/X11Visual.h"
+
 namespace {
 
 // The server keeps at most this many images, of this many pixels in all (4 MiB).
@@ -13,10 +15,9 @@ constexpr int MaxSentPerDraw = 2;
 
 }  // namespace
 
-TX11Drawing::TX11Drawing(Display* D, Window W, const XVisualInfo& Visual)
-    : FDisplay(D), FWindow(W), FVisual(Visual.visual), FDepth(Visual.depth),
-      FUsable(Visual.c_class == TrueColor && Visual.depth == 24 && Visual.red_mask == 0xFF0000 &&
-              Visual.green_mask == 0xFF00 && Visual.blue_mask == 0xFF)
+TX11Drawing::TX11Drawing(Display* D, Window W, const TX11Visual& Visual)
+    : FDisplay(D), FWindow(W), FVisual(Visual.Info().visual), FDepth(Visual.Info().depth),
+      FUsable(Visual.Format().Identity())
 {
     XGCValues Values{};
     // A copy from a pixmap has nothing hidden to report; without this every copy brings an event.

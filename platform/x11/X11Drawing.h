@@ -11,14 +11,17 @@
 
 #include "platform/PaintList.h"
 
+class TX11Visual;
+
 class TX11Drawing {
 public:
-    TX11Drawing(Display* D, Window W, const XVisualInfo& Visual);
+    TX11Drawing(Display* D, Window W, const TX11Visual& Visual);
     ~TX11Drawing();
     TX11Drawing(const TX11Drawing&) = delete;
     TX11Drawing& operator=(const TX11Drawing&) = delete;
 
-    // Whether the visual shows 0x00RRGGBB words as they are, which fills and images are made of.
+    // Whether the visual shows 0x00RRGGBB words as they are, which fills and images are made of;
+    // on any other the frame converts its pixels and is put.
     bool Usable() const { return FUsable; }
     // False when the list would need more images sent than putting the frame would cost.
     bool Draw(const TPaintList& List);

@@ -5,50 +5,44 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
-#include "platform/CodePage.h"
-#include "platform/IconImage.h"
 #include "platform/SysUtils.h"
+#include "platform/x11/X11FrameExtents.h"
 #include "platform/x11/X11Host.h"
+#include "platform/x11/X11Title.h"
 
 namespace {
 
-// WM_NAME is Latin-1 by the old rules; window managers that know better read _NET_WM_NAME.
-std::string Latin1(std::u32string_view Text)
-{
-    std::string Out;
-    for (char32_t C : Text) Out += C <= 0xFF ? static_cast<char>(C) : '?';
-    return Out;
-}
+// How long a window manager that offers to tell its frame in advance may take to answer: enough
+// for one that is busy, little enough that one that never answers delays the start unnoticed.
+constexpr std::chrono::milliseconds FramePatience{200};
 
 }  // namespace
 
-TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, const TX11Atoms& Atoms,
+TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, const TX11Atoms& Atoms,
                        const TWindowParams& Params)
     : FHost(Host), FDisplay(D), FAtoms(Atoms), FVisual(Visual), FOuter(Params.Outer)
 {
     FClient = {std::max(1, Params.Outer.Width()), std::max(1, Params.Outer.Height())};
-    // Decoded first: a bad icon then fails before anything is made on the server.
+    // Every size, each as width, height and its pixels: the desktop picks the one it shows best.
     // Format 32 properties are longs in Xlib, whatever their width on the wire.
     std::vector<long> IconData;
-    if (!Params.Icon.empty()) {
-        TIconImage Icon = DecodeIcon(Params.Icon);
-        IconData = {Icon.Width, Icon.Height};
+    for (const TIconImage& Icon : Params.Icons) {
+        IconData.push_back(Icon.Width);
+        IconData.push_back(Icon.Height);
         IconData.insert(IconData.end(), Icon.Pixels.begin(), Icon.Pixels.end());
     }
-    Window Root = RootWindow(D, Visual.screen);
-    bool OnDefaultVisual = Visual.visual == DefaultVisual(D, Visual.screen);
+    const XVisualInfo& Info = Visual.Info();
+    Window Root = RootWindow(D, Info.screen);
     XSetWindowAttributes Attributes{};
     // No background: every pixel is painted by the form, so the server need not clear first.
     Attributes.background_pixmap = None;
-    Attributes.border_pixel = 0;
-    Attributes.colormap =
-        OnDefaultVisual ? DefaultColormap(D, Visual.screen) : XCreateColormap(D, Root, Visual.visual, AllocNone);
+    Attributes.border_pixel = 0;  // a window of another visual than its parent's must name its own
+    Attributes.colormap = Visual.Map();
     Attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             StructureNotifyMask | PropertyChangeMask;
     FWindow = XCreateWindow(D, Root, Params.Outer.Left, Params.Outer.Top, static_cast<unsigned>(FClient.X),
-                            static_cast<unsigned>(FClient.Y), 0, Visual.depth, InputOutput, Visual.visual,
+                            static_cast<unsigned>(FClient.Y), 0, Info.depth, InputOutput, Info.visual,
                             CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &Attributes);
-    if (!OnDefaultVisual) XFreeColormap(D, Attributes.colormap);  // the window keeps it
     FGC = XCreateGC(D, FWindow, 0, nullptr);
     FDrawing = std::make_unique<TX11Drawing>(D, FWindow, Visual);
 
@@ -76,6 +70,15 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, co
     if (!IconData.empty())
         XChangeProperty(D, FWindow, Atoms.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(IconData.data()), static_cast<int>(IconData.size()));
+
+    // Sized for the frame before it is first shown, so the window does not change under the user's
+    // eyes; a manager that tells only after the window shows gets the same fit then.
+    std::optional<TFrameExtents> Extents = AskFrameExtents(D, FWindow, Atoms, FramePatience);
+    if (std::optional<TPoint> Fitted = Extents ? Fit(*Extents) : std::nullopt) {
+        FClient = *Fitted;  // the layer reads it before the server's word comes
+        Size.width = FClient.X, Size.height = FClient.Y;
+        XSetWMNormalHints(D, FWindow, &Size);
+    }
 }
 
 TX11Window::~TX11Window()
@@ -94,15 +97,7 @@ void TX11Window::Show()
     XFlush(FDisplay);
 }
 
-void TX11Window::SetCaption(const std::string& Caption)
-{
-    std::u32string Text = AnsiToCodePoints(Caption);
-    std::string Old = Latin1(Text), Utf8 = CodePointsToUtf8(Text);
-    XChangeProperty(FDisplay, FWindow, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Old.data()), static_cast<int>(Old.size()));
-    XChangeProperty(FDisplay, FWindow, FAtoms.NetWmName, FAtoms.Utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Utf8.data()), static_cast<int>(Utf8.size()));
-}
+void TX11Window::SetCaption(const std::string& Utf8Caption) { SetTitle(FDisplay, FWindow, FAtoms, Utf8Caption); }
 
 bool TX11Window::SizeChanged(int Width, int Height)
 {
@@ -114,22 +109,19 @@ bool TX11Window::SizeChanged(int Width, int Height)
 void TX11Window::FitFrame()
 {
     if (FFrameFitted) return;
-    Atom Type;
-    int Format;
-    unsigned long Count = 0, After;
-    unsigned char* Data = nullptr;
-    if (XGetWindowProperty(FDisplay, FWindow, FAtoms.NetFrameExtents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Count,
-                           &After, &Data) != Success)
-        return;
-    long Extents[4] = {};  // left, right, top, bottom
-    if (Data && Format == 32 && Count == 4)
-        for (int I = 0; I < 4; ++I) Extents[I] = reinterpret_cast<long*>(Data)[I];
-    if (Data) XFree(Data);
-    if (Extents[0] == 0 && Extents[1] == 0 && Extents[2] == 0 && Extents[3] == 0) return;
+    if (std::optional<TFrameExtents> Extents = ReadFrameExtents(FDisplay, FWindow, FAtoms)) Fit(*Extents);
+}
+
+std::optional<TPoint> TX11Window::Fit(const TFrameExtents& Extents)
+{
+    if (Extents.IsEmpty()) return {};
+    // Once only: a manager changes its frame later (none when maximised), and the client then
+    // takes the space the manager gives it.
     FFrameFitted = true;
-    int Width = std::max(1, FOuter.Width() - static_cast<int>(Extents[0] + Extents[1]));
-    int Height = std::max(1, FOuter.Height() - static_cast<int>(Extents[2] + Extents[3]));
+    int Width = std::max(1, FOuter.Width() - static_cast<int>(Extents.Left + Extents.Right));
+    int Height = std::max(1, FOuter.Height() - static_cast<int>(Extents.Top + Extents.Bottom));
     XResizeWindow(FDisplay, FWindow, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+    return TPoint{Width, Height};
 }
 
 TFrameBuffer TX11Window::Frame()

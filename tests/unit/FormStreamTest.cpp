@@ -3,7 +3,11 @@
 
 #include "BoardFixture.h"
 #include "platform/FormStream.h"
+#include "platform/FormStreamFormat.h"
+#include "platform/IconImage.h"
 #include "platform/Resources.h"
+#include "platform/SysUtils.h"
+#include "tools/FormTextConverter.h"
 
 namespace {
 
@@ -100,8 +104,20 @@ TEST_F(BoardTest, TheLoadedFormHasTheStoredProperties)
     EXPECT_EQ(Form1->TextHeight(), 13);
     EXPECT_EQ(Window().Outer(), Bounds(192, 114, 511, 509));
     EXPECT_EQ(Window().Caption(), "Form1");
-    EXPECT_EQ(Window().Icon().size(), FindResource("MAINICON").size());
+    ASSERT_EQ(Window().Icons().size(), 1u);  // the icon file holds one image, decoded by the layer
+    EXPECT_EQ(Window().Icons()[0].Pixels, DecodeIcons(FindResource("MAINICON"))[0].Pixels);
     EXPECT_TRUE(Window().Shown());
+}
+
+// The form keeps its caption in the ANSI code page; the window system is told it in UTF-8, once.
+TEST_F(BoardTest, TheHostIsGivenTheCaptionInUtf8)
+{
+    Form1->SetCaption("\xC4\xEE\xF1\xEA\xE0 1");  // Windows-1251 for the Cyrillic word for board
+    EXPECT_EQ(Form1->Caption(), "\xC4\xEE\xF1\xEA\xE0 1");
+    EXPECT_EQ(Window().Caption(), "\u0414\u043E\u0441\u043A\u0430 1");
+    Application->HandleException(Exception("it broke"));
+    ASSERT_EQ(Host().Errors.size(), 1u);
+    EXPECT_EQ(Host().Errors[0], "\u0414\u043E\u0441\u043A\u0430 1: it broke");
 }
 
 TEST_F(BoardTest, BrokenStreamsSayWhereTheyBreak)
@@ -172,4 +188,32 @@ TEST_F(BoardTest, WellFormedVariantsRead)
     EXPECT_EQ(Fresh->Font()->Charset(), ANSI_CHARSET);
     EXPECT_TRUE(Fresh->OldCreateOrder());
     EXPECT_EQ(Fresh->ClientWidth(), 400);
+}
+
+// The reader takes every depth the converter writes, and refuses one level more with the path to it.
+TEST(FormStreamDepthTest, TheReaderTakesTheDeepestObjectsTheConverterWrites)
+{
+    using FormStreamFormat::MaxObjectDepth;
+    std::string Text, Stream = "TPF0";
+    for (int I = 0; I < MaxObjectDepth + 1; ++I) {
+        Text += I < MaxObjectDepth ? "object O" + std::to_string(I) + ": T\n" : "";
+        Stream += Short("T") + Short("O" + std::to_string(I)) + '\0';
+    }
+    for (int I = 0; I < MaxObjectDepth; ++I) Text += "end\n";
+    Stream += std::string(MaxObjectDepth + 1, '\0');
+
+    const std::string Deepest = ConvertFormText(Text, "deep.dfm");
+    TStreamObject Root = ReadFormStream(Bytes(Deepest), "DEEP");
+    int Levels = 1;
+    for (const TStreamObject* O = &Root; !O->Children.empty(); O = &O->Children[0]) ++Levels;
+    EXPECT_EQ(Levels, MaxObjectDepth);
+
+    std::string Path = "O0";
+    for (int I = 1; I < MaxObjectDepth; ++I) Path += ".O" + std::to_string(I);
+    try {
+        ReadFormStream(Bytes(Stream), "DEEPER");
+        ADD_FAILURE() << "read without an error";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.what(), Path + ": objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
+    }
 }
