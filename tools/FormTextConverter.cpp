@@ -55,7 +55,10 @@ std::string Describe(char C)
 {
     auto Code = static_cast<unsigned char>(C);
     if (Code > ' ' && Code < 0x7F) return std::string("'") + C + "'";
-    return "#" + std::to_string(Code);
+    // Appended, not "#" + string: GCC 12 at -O2 warns falsely (-Wrestrict) about that operator.
+    std::string Text = "#";
+    Text += std::to_string(Code);
+    return Text;
 }
 
 class TFormTextParser {
