@@ -1,10 +1,11 @@
 // Closing the window as a user does: the window manager's close (WM_DELETE_WINDOW, which Wine turns
 // into SC_CLOSE) and Alt+F4 on the window both end the program with exit status 0.
+// gtest (through the fixture) before any X11 header.
+#include "WineFixture.h"
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
 #include "Pointer.h"
-#include "WineFixture.h"
 
 namespace wine_e2e {
 namespace {

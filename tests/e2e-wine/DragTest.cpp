@@ -1,10 +1,11 @@
 // Dragging tiles with the mouse under Wine: an exact move, the keys that hold a tile still, and the
 // scroll bar that a tile dragged off the form brings, with releases outside the window.
+// gtest (through the fixture) before any X11 header.
+#include "WineFixture.h"
 #include <X11/keysym.h>
 
 #include "ImageChecks.h"
 #include "Pointer.h"
-#include "WineFixture.h"
 
 namespace wine_e2e {
 namespace {

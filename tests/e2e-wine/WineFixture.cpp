@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -138,7 +139,9 @@ void WineBoardTest::TearDown()
         const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string Dir = E2E_ARTIFACT_DIR;
         mkdir(Dir.c_str(), 0755);
+        // Parameterized names hold slashes; the files stay in the one folder.
         std::string Base = Dir + "/" + Info->test_suite_name() + "." + Info->name();
+        std::replace(Base.begin() + static_cast<long>(Dir.size()) + 1, Base.end(), '/', '_');
         if (FDisplay && FWindow != 0 && FPid > 0) Keep("last", Shot());
         for (auto& [Name, Img] : FKept)
             if (!Img.Pixels.empty()) e2e::SavePpm(Img, Base + "." + Name + ".ppm");
