@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/CodePage.h"
 #include "platform/Screen.h"
 
 TApplication* Application = nullptr;
@@ -75,7 +76,7 @@ void TApplication::HandleException(const std::exception& E)
         Terminate(1);
         return;
     }
-    if (FMainForm && FMainForm->Window()) FHost->ShowError(FMainForm->Caption(), E.what());
+    if (FMainForm && FMainForm->Window()) FHost->ShowError(AnsiToUtf8(FMainForm->Caption()), E.what());
 }
 
 TForm* TApplication::FormOf(const TWindow* Window) const

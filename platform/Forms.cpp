@@ -5,7 +5,9 @@
 #include <cctype>
 
 #include "platform/Application.h"
+#include "platform/CodePage.h"
 #include "platform/FormStream.h"
+#include "platform/IconImage.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 
@@ -107,7 +109,7 @@ void TForm::SetCaption(const std::string& Value)
 {
     if (Value == FCaption) return;
     FCaption = Value;
-    if (FWindow) FWindow->SetCaption(FCaption);
+    if (FWindow) FWindow->SetCaption(AnsiToUtf8(FCaption));
 }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
@@ -128,13 +130,13 @@ void TForm::FontChanged(TFont::TChange) { NotifyFontChanged(); }
 void TForm::Show()
 {
     if (!FWindow) {
-        TWindowParams Params{BoundsRect(), FCaption, {}};
+        std::vector<TIconImage> Icons;
         try {
-            Params.Icon = FindResource("MAINICON");
+            Icons = DecodeIcons(FindResource("MAINICON"));
         } catch (const EResNotFound&) {
             // A window without an icon of its own still works; the window system shows its default.
         }
-        FWindow = Application->Host()->CreateWindow(Params);
+        FWindow = Application->Host()->CreateWindow({BoundsRect(), AnsiToUtf8(FCaption), Icons});
         TPoint Client = FWindow->ClientSize();
         FWindowWidth = -1;  // the whole window needs painting, whatever its size
         ClientResized(Client.X, Client.Y);
@@ -279,7 +281,7 @@ TControlScrollBar* TForm::BarAt(TPoint P)
 // move/press, capture  : the capturing control, in its coordinates, which may lie outside it
 // move, no capture     : the control under the pointer, else the form
 // left release         : delivered, then the capture ends; a message without the left button ends it too
-// wheel                : scrolls vertically, horizontally with Shift
+// wheel                : scrolls vertically, horizontally with Shift or when tilted sideways
 void TForm::DispatchMouse(const TMouseMessage& Message)
 {
     // Window systems' coordinates are far smaller; beyond this, offsets from a control could overflow.
@@ -289,9 +291,11 @@ void TForm::DispatchMouse(const TMouseMessage& Message)
     M.Y = std::clamp(M.Y, -Far, Far);
     TPoint P{M.X, M.Y};
     if (M.Action == maWheel) {
-        bool Horizontal = M.Shift.Contains(ssShift) || !FVertScrollBar.Visible();
+        bool Horizontal = M.Horizontal || M.Shift.Contains(ssShift) || !FVertScrollBar.Visible();
         TControlScrollBar& Bar = Horizontal ? FHorzScrollBar : FVertScrollBar;
-        SetScrollPosition(Bar.Kind(), Bar.Position() - M.WheelDelta * 3 * Bar.Increment());
+        // A wheel turned away goes up or left; a sideways one tilted right goes right.
+        int Notches = M.Horizontal ? -M.WheelDelta : M.WheelDelta;
+        SetScrollPosition(Bar.Kind(), Bar.Position() - Notches * 3 * Bar.Increment());
         return;
     }
     if (FTrackingBar) {

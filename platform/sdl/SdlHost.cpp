@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "platform/IconImage.h"
 #include "platform/SysUtils.h"
 #include "platform/x11/XErrors.h"
 #include "platform/x11/XResources.h"
@@ -64,10 +63,15 @@ TSdlWindow::TSdlWindow(const TWindowParams& Params) : FOuter(Params.Outer)
     SDL_VERSION(&Info.version);
     if (SDL_GetWindowWMInfo(FWindow, &Info) && Info.subsystem == SDL_SYSWM_X11)
         FX11 = TX11Presenter::For(Info.info.x11.display, Info.info.x11.window);
-    if (!Params.Icon.empty()) {
-        TIconImage Icon = DecodeIcon(Params.Icon);
-        SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormatFrom(Icon.Pixels.data(), Icon.Width, Icon.Height, 32,
-                                                                  Icon.Width * 4, SDL_PIXELFORMAT_ARGB8888);
+    // SDL takes one image: the largest, which a desktop scales down better than up.
+    const TIconImage* Icon = nullptr;
+    for (const TIconImage& Image : Params.Icons)
+        if (!Icon || Image.Width * Image.Height > Icon->Width * Icon->Height) Icon = &Image;
+    if (Icon) {
+        // SDL only reads the pixels, though its signature does not say so.
+        auto* Pixels = const_cast<std::uint32_t*>(Icon->Pixels.data());
+        SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormatFrom(Pixels, Icon->Width, Icon->Height, 32,
+                                                                  Icon->Width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!Surface) throw EPlatformError(std::string("cannot make the window's icon: ") + SDL_GetError());
         SDL_SetWindowIcon(FWindow, Surface);
         SDL_FreeSurface(Surface);
@@ -142,7 +146,7 @@ void TSdlWindow::Present(std::span<const TRect> Rects)
     SDL_UpdateWindowSurfaceRects(FWindow, Clipped, Count);
 }
 
-void TSdlWindow::SetCaption(const std::string& Caption) { SDL_SetWindowTitle(FWindow, Caption.c_str()); }
+void TSdlWindow::SetCaption(const std::string& Utf8Caption) { SDL_SetWindowTitle(FWindow, Utf8Caption.c_str()); }
 
 TSdlHost::~TSdlHost()
 {
@@ -283,8 +287,8 @@ bool TSdlHost::Translate(const SDL_Event& In, THostEvent& Out)
             Out.Kind = THostEventKind::Mouse;
             Out.Mouse = {maWheel, mbLeft, Shift(FButtons), In.wheel.mouseX, In.wheel.mouseY, Sign * In.wheel.y};
             if (In.wheel.y == 0 && In.wheel.x != 0) {
-                Out.Mouse.Shift.Include(ssShift);  // a sideways wheel scrolls as Shift with the wheel does
-                Out.Mouse.WheelDelta = -Sign * In.wheel.x;
+                Out.Mouse.Horizontal = true;  // SDL's x, unflipped, is positive to the right
+                Out.Mouse.WheelDelta = Sign * In.wheel.x;
             }
             return Out.Window != nullptr && Out.Mouse.WheelDelta != 0;
         }

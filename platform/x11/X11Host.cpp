@@ -118,10 +118,10 @@ bool TX11Host::TranslateButton(const XButtonEvent& In, THostEvent& Out)
     bool Down = In.type == ButtonPress;
     if (In.button >= 4 && In.button <= 7) {
         if (!Down) return false;
-        // 4 and 5 turn the wheel away and towards; 6 and 7 tilt it, which scrolls as Shift with the wheel does.
-        int Delta = In.button == 4 || In.button == 6 ? 1 : -1;
-        Out.Mouse = {maWheel, mbLeft, ShiftOf(In.state), In.x, In.y, Delta};
-        if (In.button >= 6) Out.Mouse.Shift.Include(ssShift);
+        // 4 and 5 turn the wheel away and towards; 6 and 7 tilt it left and right.
+        bool Sideways = In.button >= 6;
+        int Delta = In.button == 4 || In.button == 7 ? 1 : -1;
+        Out.Mouse = {maWheel, mbLeft, ShiftOf(In.state), In.x, In.y, Delta, Sideways};
         return true;
     }
     TMouseButton Button;

@@ -140,7 +140,7 @@ TEST_F(ScrollTest, ATileDraggedPastTheRightEdgeComesBackWithTheBar)
     EXPECT_EQ(Tile(2)->Left(), 10);
 }
 
-TEST_F(ScrollTest, TheWheelScrollsVerticallyAndWithShiftHorizontally)
+TEST_F(ScrollTest, TheWheelScrollsVerticallyAndWithShiftOrTiltedHorizontally)
 {
     Tile(1)->SetLeft(900);
     Tile(2)->SetTop(900);
@@ -150,6 +150,12 @@ TEST_F(ScrollTest, TheWheelScrollsVerticallyAndWithShiftHorizontally)
     EXPECT_EQ(Tile(3)->Top(), 65 - 48);
     Form1->DispatchMouse({maWheel, mbLeft, {ssShift}, 200, 200, -1});
     EXPECT_EQ(Horz().Position(), 24);
+    // Tilted right goes right, as the wheel turned towards the user with Shift does; left goes back.
+    Form1->DispatchMouse({maWheel, mbLeft, {}, 200, 200, 2, true});
+    EXPECT_EQ(Horz().Position(), 72);
+    Form1->DispatchMouse({maWheel, mbLeft, {ssShift}, 200, 200, -1, true});
+    EXPECT_EQ(Horz().Position(), 48);
+    EXPECT_EQ(Vert().Position(), 48) << "a tilt scrolled vertically";
     Form1->DispatchMouse({maWheel, mbLeft, {}, 200, 200, 10});
     EXPECT_EQ(Vert().Position(), 0);
 }
