@@ -1,8 +1,10 @@
 // The letters are the system's ANSI code page's capitals: under Wine the locale picks it. Each
-// tile's solid ink is held to the glyphs of the same font rendered here with FreeType, and must be
+// tile's coverage is held to the glyphs of the same font rendered here with FreeType, and must be
 // nearest to one of the code page's capitals, not of the other's.
-// gtest (through the fixture) before any X11 header.
+
+// The fixture first: it brings gtest in before any X11 header.
 #include "WineFixture.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -96,15 +98,19 @@ TInk InkOf(const Image& Img, const Rect& Area, std::uint32_t Colour)
     TInk Ink{Area, std::vector<double>(static_cast<std::size_t>(Area.Right - Area.Left) * (Area.Bottom - Area.Top)), 0};
     auto Channel = [](std::uint32_t C, int S) { return static_cast<double>((C >> S) & 0xFF); };
     double Length = 0;
-    for (int S : {0, 8, 16}) Length += (Channel(Colour, S) - Channel(e2e::Background, S)) * (Channel(Colour, S) - Channel(e2e::Background, S));
+    for (int S : {0, 8, 16})
+        Length +=
+            (Channel(Colour, S) - Channel(e2e::Background, S)) * (Channel(Colour, S) - Channel(e2e::Background, S));
     e2e::ForEachPixel(Img, Area, [&](int X, int Y, std::uint32_t P) {
         double Dot = 0;
-        for (int S : {0, 8, 16}) Dot += (Channel(P, S) - Channel(e2e::Background, S)) * (Channel(Colour, S) - Channel(e2e::Background, S));
+        for (int S : {0, 8, 16})
+            Dot += (Channel(P, S) - Channel(e2e::Background, S)) * (Channel(Colour, S) - Channel(e2e::Background, S));
         double C = Length > 0 ? std::clamp(Dot / Length, 0.0, 1.0) : 0;
         // Off the line from the form's colour to the ink: another tile's pixel, or a blend with one.
         double Off = 0;
         for (int S : {0, 8, 16}) {
-            double D = Channel(P, S) - Channel(e2e::Background, S) - C * (Channel(Colour, S) - Channel(e2e::Background, S));
+            double D =
+                Channel(P, S) - Channel(e2e::Background, S) - C * (Channel(Colour, S) - Channel(e2e::Background, S));
             Off += D * D;
         }
         if (Off > 24 * 24) C = -1;
@@ -160,25 +166,22 @@ TEST_P(LettersTest, AreCapitalsOfTheLocalesCodePage)
     for (int N = 0; N < 15; ++N) {
         SCOPED_TRACE("tile " + std::to_string(N + 1));
         int Top = 5 + 30 * N;
-        // The tile's own rows, above the next tile, which is drawn over it; its ink is its colour.
-        Rect Own{0, Top, 100, Top + 30};
-        Rect Cell{0, Top - 2, 100, Top + 42};
-        std::optional<std::uint32_t> Ink = e2e::InkColour(Img, Own);
-        ASSERT_TRUE(Ink.has_value()) << "no letter";
-        TInk Solid = InkOf(Img, Cell, *Ink);
-        double BestExpected = 0, BestOther = 0;
+        // The ink is the commonest colour of the tile's own rows, above the next tile; the cell
+        // reaches further, what the neighbours' ink hides in it left out.
+        std::optional<std::uint32_t> Colour = e2e::InkColour(Img, {0, Top, 100, Top + 30});
+        ASSERT_TRUE(Colour.has_value()) << "no letter";
+        TInk Ink = InkOf(Img, {0, Top - 2, 100, Top + 42}, *Colour);
+        double Best = 0, BestOther = 0;
         int Which = 0, WhichOther = 0;
         for (int C = 0; C < 32; ++C) {
-            double M = Match(Solid, Expected[C], 10, Top);
-            if (M > BestExpected) BestExpected = M, Which = C;
-            double O = Match(Solid, Other[C], 10, Top);
-            if (O > BestOther) BestOther = O, WhichOther = C;
+            if (double M = Match(Ink, Expected[C], 10, Top); M > Best) Best = M, Which = C;
+            if (double M = Match(Ink, Other[C], 10, Top); M > BestOther) BestOther = M, WhichOther = C;
         }
-        EXPECT_GT(BestExpected, 0.6) << "the ink matches no capital of the code page well (best "
-                                     << BestExpected << ")";
-        std::printf("tile %d best %.3f %d other %.3f %d\n", N + 1, BestExpected, Which, BestOther, WhichOther);
-        EXPECT_GT(BestExpected, BestOther) << "the ink is nearer a capital of the other code page";
-        RecordProperty("tile" + std::to_string(N + 1), static_cast<int>(GetParam().Expected[Which]));
+        // Seen: 0.83 and more for the right letter; Latin and Cyrillic twins (À and А) stay below it.
+        EXPECT_GT(Best, 0.75) << "the ink matches no capital of the code page well: at best letter " << Which << " ("
+                              << Best << ")";
+        EXPECT_GT(Best, BestOther) << "the ink is nearer letter " << WhichOther << " of the other code page ("
+                                   << BestOther << ") than letter " << Which << " of this one (" << Best << ")";
     }
     ExpectCleanClose();
 }

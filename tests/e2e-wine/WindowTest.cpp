@@ -79,7 +79,8 @@ TEST_F(WineBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
     std::sort(Colours.begin(), Colours.end());
     // Random colours: fifteen the same would take a broken generator.
     EXPECT_GE(std::unique(Colours.begin(), Colours.end()) - Colours.begin(), 10) << "the letters share their colours";
-    EXPECT_TRUE(e2e::All(Img, {100, 0, ClientW, ClientH}, Background)) << "the form right of the column is not clBtnFace";
+    EXPECT_TRUE(e2e::All(Img, {100, 0, ClientW, ClientH}, Background))
+        << "the form right of the column is not clBtnFace";
     EXPECT_TRUE(e2e::All(Img, {0, 0, 10, ClientH}, Background)) << "the margin left of the column is not clBtnFace";
 
     ExpectCleanClose();
