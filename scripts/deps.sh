@@ -12,6 +12,9 @@ packages=(
   libclang-rt-14-dev valgrind
   # installing as a desktop application and the Debian package: validators, dpkg-shlibdeps, icon tools
   desktop-file-utils appstream dpkg-dev python3
+  # the Windows build: cross compiler and resource compiler, GoogleTest's sources to cross-build,
+  # Wine to run it, NSIS for its installer, and the locales whose code pages Wine takes
+  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis locales
 )
 # The program alone, as scripts/run.sh builds it: no tests, no benchmarks.
 [ "${1:-}" = --run-only ] && packages=(cmake make g++ pkg-config libx11-dev libxext-dev libfontconfig-dev libfreetype-dev
@@ -21,10 +24,23 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-echo "Installing: ${missing[*]}" >&2
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# Wine takes the ANSI code page from the locale: the Windows tests run under ru_RU.UTF-8 (1251)
+# and en_US.UTF-8 (1252), which must be generated.
+[ "${1:-}" = --run-only ] && exit 0
+regenerate=
+for locale in ru_RU en_US; do
+  locale -a 2>/dev/null | grep -qix "$locale.utf-\?8" && continue
+  grep -q "^$locale.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
+    echo "$locale.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  regenerate=1
+done
+[ -z "$regenerate" ] || $sudo locale-gen >&2

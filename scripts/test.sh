@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the debug build, then the whole suite again under the sanitizers,
-# then the end-to-end tests of the program built with its other host, SDL2.
+# then the end-to-end tests of the program built with its other host, SDL2, then the Windows
+# build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -23,3 +24,9 @@ echo "== sdl: build"
 cmake --build --preset sdl -j"$jobs"
 echo "== sdl: end-to-end tests"
 ctest --preset sdl -j"$jobs"
+
+echo "== windows: build"
+cmake --preset windows -DLETTERBOARD_WERROR=$warn >/dev/null
+cmake --build --preset windows -j"$jobs"
+echo "== windows: tests under Wine"
+ctest --preset windows -j"$jobs"

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <string>
+#include <type_traits>
 
 #include "platform/SysUtils.h"
 #include "platform/win32/Win32Host.h"
@@ -190,7 +191,7 @@ bool TWin32Window::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRE
         case WM_MOUSEWHEEL: Wheel(false, WParam, LParam); return true;
         case WM_MOUSEHWHEEL: Wheel(true, WParam, LParam); return true;
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(LParam) != FHandle) CaptureLost();
+            if (PointerIn<std::remove_pointer_t<HWND>>(LParam) != FHandle) CaptureLost();
             return true;
         case WM_SIZE: {
             // Minimized, the client is empty; the form keeps its size for when it comes back.
@@ -206,7 +207,7 @@ bool TWin32Window::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRE
         }
         case WM_DPICHANGED: {
             // The system suggests the bounds that keep the window's size on the new monitor.
-            const RECT& R = *reinterpret_cast<const RECT*>(LParam);
+            const RECT& R = *PointerIn<const RECT>(LParam);
             SetWindowPos(FHandle, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
             return true;
