@@ -160,7 +160,9 @@ private:
         Log.lfUnderline = (Style & (1 << fsUnderline)) != 0;
         Log.lfStrikeOut = (Style & (1 << fsStrikeOut)) != 0;
         Log.lfCharSet = static_cast<BYTE>(Charset);
-        Log.lfOutPrecision = OUT_TT_PRECIS;  // sizes are any number of pixels: outlines, not bitmaps
+        // Outlines only: a raster face of the name (Windows' own "MS Sans Serif" is one) has a few
+        // sizes and no glyph outlines, and would not follow the window's resolution.
+        Log.lfOutPrecision = OUT_TT_ONLY_PRECIS;
         Log.lfQuality = ANTIALIASED_QUALITY;
         // A longer name is cut to what a LOGFONT holds, as every Windows program's font is.
         std::wstring Face = ToUtf16(AnsiToCodePoints(Name)).substr(0, LF_FACESIZE - 1);
