@@ -11,7 +11,8 @@ const TIconImage* Nearest(std::span<const TIconImage> Images, int Size)
     for (const TIconImage& Image : Images) {
         if (Image.Width <= 0 || Image.Height <= 0) continue;
         bool Fits = Image.Width >= Size, BestFits = Best && Best->Width >= Size;
-        if (!Best || (Fits && (!BestFits || Image.Width < Best->Width)) || (!Fits && !BestFits && Image.Width > Best->Width))
+        if (!Best || (Fits && (!BestFits || Image.Width < Best->Width)) ||
+            (!Fits && !BestFits && Image.Width > Best->Width))
             Best = &Image;
     }
     return Best;

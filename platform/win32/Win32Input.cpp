@@ -21,9 +21,12 @@ bool TranslateMouse(UINT Message, WPARAM WParam, LPARAM LParam, bool AltDown, TM
     TMouseMessage M;
     switch (Message) {
         case WM_MOUSEMOVE: M.Action = maMove; break;
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: M.Action = maDown, M.Button = mbLeft; break;
-        case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: M.Action = maDown, M.Button = mbMiddle; break;
-        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: M.Action = maDown, M.Button = mbRight; break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: M.Action = maDown, M.Button = mbLeft; break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK: M.Action = maDown, M.Button = mbMiddle; break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK: M.Action = maDown, M.Button = mbRight; break;
         case WM_LBUTTONUP: M.Action = maUp, M.Button = mbLeft; break;
         case WM_MBUTTONUP: M.Action = maUp, M.Button = mbMiddle; break;
         case WM_RBUTTONUP: M.Action = maUp, M.Button = mbRight; break;

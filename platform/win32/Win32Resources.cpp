@@ -90,8 +90,7 @@ std::span<const unsigned char> FindResource(std::string_view Name)
 {
     std::wstring Wide = ResourceName(Name);
     if (!Wide.empty()) {
-        if (HRSRC Info = FindResourceW(nullptr, Wide.c_str(), RT_RCDATA))
-            return LoadBytes(Info);
+        if (HRSRC Info = FindResourceW(nullptr, Wide.c_str(), RT_RCDATA)) return LoadBytes(Info);
         if (HRSRC Info = FindResourceW(nullptr, Wide.c_str(), RT_GROUP_ICON)) {
             // Put together once per name and kept, as the resources themselves are, until the end.
             static std::mutex Lock;

@@ -5,9 +5,7 @@
 #include <windowsx.h>
 
 #include <string>
-#include <vector>
 
-#include "platform/IconImage.h"
 #include "platform/SysUtils.h"
 #include "platform/win32/Win32Host.h"
 #include "platform/win32/Win32Text.h"
@@ -32,8 +30,8 @@ std::string LastErrorText()
 {
     DWORD Code = GetLastError();
     wchar_t* Text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
     std::string Out = "error " + std::to_string(Code);
     if (Text) {
         std::string Ascii;
@@ -50,9 +48,7 @@ std::string LastErrorText()
 
 TWin32Window::TWin32Window(TWin32Host& Host, const TWindowParams& Params) : FHost(Host)
 {
-    std::vector<TIconImage> Icons;
-    if (!Params.Icon.empty()) Icons.push_back(DecodeIcon(Params.Icon));
-    const wchar_t* Class = Host.WindowClass(Icons);
+    const wchar_t* Class = Host.WindowClass(Params.Icons);
     // The stored size is the outer one, frame and caption included, as CreateWindowExW takes it.
     std::wstring Caption = Utf8ToUtf16(Params.Caption);
     FHandle = CreateWindowExW(0, Class, Caption.c_str(), WS_OVERLAPPEDWINDOW, Params.Outer.Left, Params.Outer.Top,
@@ -151,9 +147,8 @@ void TWin32Window::Wheel(bool Horizontal, WPARAM WParam, LPARAM LParam)
     ScreenToClient(FHandle, &P);
     THostEvent E;
     E.Kind = THostEventKind::Mouse;
-    E.Mouse = {maWheel, mbLeft, ShiftOf(GET_KEYSTATE_WPARAM(WParam), AltDown()), P.x, P.y, Notches};
-    // A tilt scrolls sideways, as Shift with the wheel does; right is positive, as the system says.
-    if (Horizontal) E.Mouse.Shift.Include(ssShift);
+    // A tilt to the right is positive, as the system reports it; the form decides how it scrolls.
+    E.Mouse = {maWheel, mbLeft, ShiftOf(GET_KEYSTATE_WPARAM(WParam), AltDown()), P.x, P.y, Notches, Horizontal};
     Push(E);
 }
 
@@ -183,11 +178,15 @@ bool TWin32Window::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRE
         // Every pixel is the form's: the system never clears the window first.
         case WM_ERASEBKGND: Result = 1; return true;
         case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_LBUTTONUP:
-        case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: case WM_MBUTTONUP:
-        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP:
-            Mouse(Message, WParam, LParam);
-            return true;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_RBUTTONUP: Mouse(Message, WParam, LParam); return true;
         case WM_MOUSEWHEEL: Wheel(false, WParam, LParam); return true;
         case WM_MOUSEHWHEEL: Wheel(true, WParam, LParam); return true;
         case WM_CAPTURECHANGED:

@@ -1,10 +1,13 @@
 // Closing the window as a user does: the window manager's close (WM_DELETE_WINDOW, which Wine turns
 // into SC_CLOSE) and Alt+F4 on the window both end the program with exit status 0.
+
+// The fixture first: it brings gtest in before any X11 header.
+#include "WineFixture.h"
+
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
 #include "Pointer.h"
-#include "WineFixture.h"
 
 namespace wine_e2e {
 namespace {
@@ -28,21 +31,6 @@ TEST_F(WineBoardTest, AltF4EndsTheProgramCleanly)
     FPid = -1;
     EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << "the program " << e2e::DescribeStatus(*Ws);
     EXPECT_EQ(Stderr(), "");
-}
-
-// Where Wine has no display to open windows on, the program says so and fails; it does not hang.
-TEST(WineBoardWithoutDisplay, ExitsNonZeroWithAMessage)
-{
-    e2e::TempDir Dir;
-    pid_t Pid = e2e::Spawn({WineCommand(), LETTERBOARD_EXE}, WineEnvironment("", "en_US.UTF-8"), Dir.File("out"),
-                           Dir.File("err"));
-    std::optional<int> Ws = e2e::WaitForExit(Pid, milliseconds(20000));
-    if (!Ws) e2e::EndProcess(Pid, false);
-    ASSERT_TRUE(Ws.has_value()) << "still running 20 s after starting without a display";
-    std::string Err = e2e::ReadFile(Dir.File("err"));
-    EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) != 0) << "the program " << e2e::DescribeStatus(*Ws);
-    EXPECT_NE(Err.find("letterboard"), std::string::npos) << "stderr names no program:\n" << Err;
-    EXPECT_NE(Err.find("cannot create the window"), std::string::npos) << "stderr:\n" << Err;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Dragging tiles with the mouse under Wine: an exact move, the keys that hold a tile still, and the
 // scroll bar that a tile dragged off the form brings, with releases outside the window.
+
+// The fixture first: it brings gtest in before any X11 header.
+#include "WineFixture.h"
+
 #include <X11/keysym.h>
 
 #include "ImageChecks.h"
 #include "Pointer.h"
-#include "WineFixture.h"
 
 namespace wine_e2e {
 namespace {
@@ -58,7 +61,9 @@ TEST_F(WineBoardTest, DraggingATileMovesItByThePointerOffset)
     const Rect Old = OwnBand(1), New = Moved(Old, 150, 100);
     bool Done = false;
     Image After = WaitFor(
-        [&](const Image& I) { return e2e::SameRegion(I, New, Before, Old.Left, Old.Top) && e2e::All(I, Old, Background); },
+        [&](const Image& I) {
+            return e2e::SameRegion(I, New, Before, Old.Left, Old.Top) && e2e::All(I, Old, Background);
+        },
         Done);
     Keep("after", After);
     ASSERT_TRUE(Done) << "tile 1's letter did not show displaced by exactly (+150,+100) with its old place cleared";
@@ -85,8 +90,8 @@ TEST_P(HeldKeyTest, KeepsTheDraggedTileStill)
     e2e::Press(FDisplay);
     e2e::MoveTo(FDisplay, RootX(G.X + 120), RootY(G.Y));
     bool Followed = false;
-    Image Step = WaitFor([&](const Image& I) { return e2e::SameRegion(I, Moved(Old, 120, 0), Before, Old.Left, Old.Top); },
-                         Followed);
+    Image Step = WaitFor(
+        [&](const Image& I) { return e2e::SameRegion(I, Moved(Old, 120, 0), Before, Old.Left, Old.Top); }, Followed);
     Keep("step", Step);
     ASSERT_TRUE(Followed) << "the tile did not follow the pointer before the key";
 
@@ -110,7 +115,8 @@ TEST_P(HeldKeyTest, KeepsTheDraggedTileStill)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HeldKeyTest,
-                         ::testing::Values(TKey{"Shift", XK_Shift_L}, TKey{"Ctrl", XK_Control_L}, TKey{"Alt", XK_Alt_L}),
+                         ::testing::Values(TKey{"Shift", XK_Shift_L}, TKey{"Ctrl", XK_Control_L},
+                                           TKey{"Alt", XK_Alt_L}),
                          [](const ::testing::TestParamInfo<TKey>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(WineBoardTest, TileDraggedOffTheFormBringsAScrollBarThatScrollsItBack)
@@ -143,14 +149,16 @@ TEST_F(WineBoardTest, TileDraggedOffTheFormBringsAScrollBarThatScrollsItBack)
 
     // The release outside ended the drag: moves without a button over the tiles move nothing, and
     // one click on the right arrow scrolls by 8 px.
-    for (Point P : {Point{300, 200}, Point{G.X, G.Y}, Point{20, 20}})
-        e2e::MoveTo(FDisplay, RootX(P.X), RootY(P.Y));
+    for (Point P : {Point{300, 200}, Point{G.X, G.Y}, Point{20, 20}}) e2e::MoveTo(FDisplay, RootX(P.X), RootY(P.Y));
     e2e::MoveTo(FDisplay, RootX(ClientW - Bar / 2), RootY(ClientH - Bar / 2));
     e2e::Press(FDisplay);
     e2e::Release(FDisplay);
     bool Stepped = false;
-    Image Step =
-        WaitFor([&](const Image& I) { return e2e::SameRegion(I, {0, 0, ClientW - 8, ClientH - Bar}, Off, 8, 0); }, Stepped);
+    Image Step = WaitFor(
+        [&](const Image& I) {
+            return e2e::SameRegion(I, {0, 0, ClientW - 8, ClientH - Bar}, Off, 8, 0);
+        },
+        Stepped);
     Keep("step", Step);
     ASSERT_TRUE(Stepped) << "after buttonless moves and a click on the right arrow the view should be the earlier one "
                             "scrolled left by 8 px";

@@ -1,12 +1,15 @@
 // The letters are the system's ANSI code page's capitals: under Wine the locale picks it. Each
-// tile's solid ink is held to the glyphs of the same font rendered here with FreeType, and must be
+// tile's coverage is held to the glyphs of the same font rendered here with FreeType, and must be
 // nearest to one of the code page's capitals, not of the other's.
+
+// The fixture first: it brings gtest in before any X11 header.
+#include "WineFixture.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "ImageChecks.h"
-#include "WineFixture.h"
 
 namespace wine_e2e {
 namespace {
@@ -34,9 +37,13 @@ std::string FontFile()
     return Path;
 }
 
-// Pixels a glyph covers at least half, relative to the pen at the top of the line.
+// A glyph's coverage, 0..1 a pixel, relative to the pen at the top of the line.
 struct TShape {
-    std::vector<e2e::Point> Pixels;
+    struct TPixel {
+        int X, Y;
+        double Coverage;
+    };
+    std::vector<TPixel> Pixels;
 };
 
 class TGlyphs {
@@ -62,9 +69,9 @@ public:
         int Ascent = static_cast<int>(FFace->size->metrics.ascender >> 6);
         for (unsigned Y = 0; Y < B.rows; ++Y)
             for (unsigned X = 0; X < B.width; ++X)
-                if (B.buffer[Y * B.pitch + X] >= 128)
+                if (int C = B.buffer[Y * B.pitch + X])
                     S.Pixels.push_back({FFace->glyph->bitmap_left + static_cast<int>(X),
-                                        Ascent - FFace->glyph->bitmap_top + static_cast<int>(Y)});
+                                        Ascent - FFace->glyph->bitmap_top + static_cast<int>(Y), C / 255.0});
         return S;
     }
 
@@ -74,44 +81,63 @@ private:
     bool FOk = false;
 };
 
-// The tile's solid pixels as a grid over its area.
+// A tile's coverage over its area, from each pixel's place between the form's colour and the ink.
 struct TInk {
     Rect Area;
-    std::vector<char> Set;
-    int Count = 0;
-    bool At(int X, int Y) const
+    std::vector<double> Coverage;  // negative where another tile's ink hides it
+    double Sum = 0;
+    double At(int X, int Y) const
     {
-        return X >= Area.Left && X < Area.Right && Y >= Area.Top && Y < Area.Bottom &&
-               Set[static_cast<std::size_t>(Y - Area.Top) * (Area.Right - Area.Left) + (X - Area.Left)];
+        if (X < Area.Left || X >= Area.Right || Y < Area.Top || Y >= Area.Bottom) return -1;
+        return Coverage[static_cast<std::size_t>(Y - Area.Top) * (Area.Right - Area.Left) + (X - Area.Left)];
     }
 };
 
 TInk InkOf(const Image& Img, const Rect& Area, std::uint32_t Colour)
 {
-    TInk Ink{Area, std::vector<char>(static_cast<std::size_t>(Area.Right - Area.Left) * (Area.Bottom - Area.Top)), 0};
-    for (e2e::Point P : e2e::PixelsOf(Img, Area, Colour)) {
-        Ink.Set[static_cast<std::size_t>(P.Y - Area.Top) * (Area.Right - Area.Left) + (P.X - Area.Left)] = 1;
-        ++Ink.Count;
-    }
+    TInk Ink{Area, std::vector<double>(static_cast<std::size_t>(Area.Right - Area.Left) * (Area.Bottom - Area.Top)), 0};
+    auto Channel = [](std::uint32_t C, int S) { return static_cast<double>((C >> S) & 0xFF); };
+    double Length = 0;
+    for (int S : {0, 8, 16})
+        Length +=
+            (Channel(Colour, S) - Channel(e2e::Background, S)) * (Channel(Colour, S) - Channel(e2e::Background, S));
+    e2e::ForEachPixel(Img, Area, [&](int X, int Y, std::uint32_t P) {
+        double Dot = 0;
+        for (int S : {0, 8, 16})
+            Dot += (Channel(P, S) - Channel(e2e::Background, S)) * (Channel(Colour, S) - Channel(e2e::Background, S));
+        double C = Length > 0 ? std::clamp(Dot / Length, 0.0, 1.0) : 0;
+        // Off the line from the form's colour to the ink: another tile's pixel, or a blend with one.
+        double Off = 0;
+        for (int S : {0, 8, 16}) {
+            double D =
+                Channel(P, S) - Channel(e2e::Background, S) - C * (Channel(Colour, S) - Channel(e2e::Background, S));
+            Off += D * D;
+        }
+        if (Off > 24 * 24) C = -1;
+        Ink.Coverage[static_cast<std::size_t>(Y - Area.Top) * (Area.Right - Area.Left) + (X - Area.Left)] = C;
+        if (C > 0) Ink.Sum += C;
+    });
     return Ink;
 }
 
 // How well the ink matches a shape placed at (X, Y), at the best of a few pixels' shift either way
-// (two renderers' hinting differs): intersection over union, within the ink's area.
+// (two renderers' hinting differs): the overlap of the two coverages over their union.
 double Match(const TInk& Ink, const TShape& Shape, int X, int Y)
 {
     double Best = 0;
     for (int DY = -3; DY <= 3; ++DY)
         for (int DX = -3; DX <= 3; ++DX) {
-            int Both = 0, Inside = 0;
-            for (e2e::Point P : Shape.Pixels) {
+            double Both = 0, Inside = 0;
+            for (const TShape::TPixel& P : Shape.Pixels) {
                 int PX = X + DX + P.X, PY = Y + DY + P.Y;
                 if (PX < Ink.Area.Left || PX >= Ink.Area.Right || PY < Ink.Area.Top || PY >= Ink.Area.Bottom) continue;
-                ++Inside;
-                Both += Ink.At(PX, PY);
+                double Seen = Ink.At(PX, PY);
+                if (Seen < 0) continue;
+                Inside += P.Coverage;
+                Both += std::min(P.Coverage, Seen);
             }
-            int Union = Ink.Count + Inside - Both;
-            if (Union > 0) Best = std::max(Best, static_cast<double>(Both) / Union);
+            double Union = Ink.Sum + Inside - Both;
+            if (Union > 0) Best = std::max(Best, Both / Union);
         }
     return Best;
 }
@@ -140,22 +166,22 @@ TEST_P(LettersTest, AreCapitalsOfTheLocalesCodePage)
     for (int N = 0; N < 15; ++N) {
         SCOPED_TRACE("tile " + std::to_string(N + 1));
         int Top = 5 + 30 * N;
-        // The tile's own rows, above the next tile, which is drawn over it; its ink is its colour.
-        Rect Own{0, Top, 100, Top + 30};
-        std::optional<std::uint32_t> Ink = e2e::InkColour(Img, Own);
-        ASSERT_TRUE(Ink.has_value()) << "no letter";
-        TInk Solid = InkOf(Img, Own, *Ink);
-        double BestExpected = 0, BestOther = 0;
-        int Which = 0;
+        // The ink is the commonest colour of the tile's own rows, above the next tile; the cell
+        // reaches further, what the neighbours' ink hides in it left out.
+        std::optional<std::uint32_t> Colour = e2e::InkColour(Img, {0, Top, 100, Top + 30});
+        ASSERT_TRUE(Colour.has_value()) << "no letter";
+        TInk Ink = InkOf(Img, {0, Top - 2, 100, Top + 42}, *Colour);
+        double Best = 0, BestOther = 0;
+        int Which = 0, WhichOther = 0;
         for (int C = 0; C < 32; ++C) {
-            double M = Match(Solid, Expected[C], 10, Top);
-            if (M > BestExpected) BestExpected = M, Which = C;
-            BestOther = std::max(BestOther, Match(Solid, Other[C], 10, Top));
+            if (double M = Match(Ink, Expected[C], 10, Top); M > Best) Best = M, Which = C;
+            if (double M = Match(Ink, Other[C], 10, Top); M > BestOther) BestOther = M, WhichOther = C;
         }
-        EXPECT_GT(BestExpected, 0.6) << "the ink matches no capital of the code page well (best "
-                                     << BestExpected << ")";
-        EXPECT_GT(BestExpected, BestOther) << "the ink is nearer a capital of the other code page";
-        RecordProperty("tile" + std::to_string(N + 1), static_cast<int>(GetParam().Expected[Which]));
+        // Seen: 0.83 and more for the right letter; Latin and Cyrillic twins (À and А) stay below it.
+        EXPECT_GT(Best, 0.75) << "the ink matches no capital of the code page well: at best letter " << Which << " ("
+                              << Best << ")";
+        EXPECT_GT(Best, BestOther) << "the ink is nearer letter " << WhichOther << " of the other code page ("
+                                   << BestOther << ") than letter " << Which << " of this one (" << Best << ")";
     }
     ExpectCleanClose();
 }

@@ -1,11 +1,11 @@
 // The window as Wine shows it on X: place, size, title, icon, and the fifteen letters.
+#include "WineFixture.h"
 #include <X11/Xatom.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "ImageChecks.h"
-#include "WineFixture.h"
 #include "platform/IconImage.h"
 
 #ifndef MAIN_ICON_FILE
@@ -46,7 +46,9 @@ TEST_F(WineBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
     // The class icons, large and small, from the program's icon: the 32x32 one is its pixels.
     std::ifstream File(MAIN_ICON_FILE, std::ios::binary);
     std::vector<unsigned char> Bytes{std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
-    TIconImage Want = DecodeIcon(Bytes);
+    std::vector<TIconImage> File32 = DecodeIcons(Bytes);
+    ASSERT_EQ(File32.size(), 1u);
+    const TIconImage& Want = File32[0];
     ASSERT_EQ(Want.Width, 32);
     std::vector<TIconImage> Icons = NetWmIcons(e2e::Property32(FDisplay, FWindow, "_NET_WM_ICON", XA_CARDINAL));
     const TIconImage *Big = nullptr, *Small = nullptr;
@@ -77,7 +79,8 @@ TEST_F(WineBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
     std::sort(Colours.begin(), Colours.end());
     // Random colours: fifteen the same would take a broken generator.
     EXPECT_GE(std::unique(Colours.begin(), Colours.end()) - Colours.begin(), 10) << "the letters share their colours";
-    EXPECT_TRUE(e2e::All(Img, {100, 0, ClientW, ClientH}, Background)) << "the form right of the column is not clBtnFace";
+    EXPECT_TRUE(e2e::All(Img, {100, 0, ClientW, ClientH}, Background))
+        << "the form right of the column is not clBtnFace";
     EXPECT_TRUE(e2e::All(Img, {0, 0, 10, ClientH}, Background)) << "the margin left of the column is not clBtnFace";
 
     ExpectCleanClose();

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -40,8 +41,7 @@ std::vector<std::string> WineEnvironment(const std::string& DisplayName, const s
     const char* Prefix = std::getenv("WINEPREFIX");
     EXPECT_TRUE(Prefix && *Prefix) << "WINEPREFIX is not set: run these tests through ctest";
     std::vector<std::string> Add = {"WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=", "LANG=" + Locale,
-                                    "LC_ALL=" + Locale};
-    if (!DisplayName.empty()) Add.push_back("DISPLAY=" + DisplayName);
+                                    "LC_ALL=" + Locale, "DISPLAY=" + DisplayName};
     return e2e::EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE"}, Add);
 }
 
@@ -74,9 +74,9 @@ void WineBoardTest::SetUp()
 
     auto Left = std::chrono::duration_cast<milliseconds>(Deadline - std::chrono::steady_clock::now());
     bool Painted = false;
-    Image First = WaitFor(
-        [](const Image& I) { return !I.Pixels.empty() && I.At(I.Width * 3 / 5, I.Height / 2) == 0xF0F0F0; }, Painted,
-        std::max(Left, milliseconds(1000)));
+    Image First =
+        WaitFor([](const Image& I) { return !I.Pixels.empty() && I.At(I.Width * 3 / 5, I.Height / 2) == 0xF0F0F0; },
+                Painted, std::max(Left, milliseconds(1000)));
     Keep("first", First);
     ASSERT_TRUE(Painted) << "the window was not painted in the form's colour in time";
 }
@@ -138,7 +138,9 @@ void WineBoardTest::TearDown()
         const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string Dir = E2E_ARTIFACT_DIR;
         mkdir(Dir.c_str(), 0755);
+        // Parameterized names hold slashes; the files stay in the one folder.
         std::string Base = Dir + "/" + Info->test_suite_name() + "." + Info->name();
+        std::replace(Base.begin() + static_cast<long>(Dir.size()) + 1, Base.end(), '/', '_');
         if (FDisplay && FWindow != 0 && FPid > 0) Keep("last", Shot());
         for (auto& [Name, Img] : FKept)
             if (!Img.Pixels.empty()) e2e::SavePpm(Img, Base + "." + Name + ".ppm");
