@@ -12,8 +12,8 @@ packages=(
   libclang-rt-14-dev valgrind
   # installing as a desktop application and the Debian package: validators, dpkg-shlibdeps, icon tools
   desktop-file-utils appstream dpkg-dev python3
-  # the Windows build: cross compiler and resource compiler, GoogleTest's sources to cross-build,
-  # Wine to run it, NSIS for its installer, and the locales whose code pages Wine takes
+  # the Windows build: the cross compiler, GoogleTest's sources to build with it, Wine to run its tests,
+  # NSIS for its installer, and locales, which give Wine its two ANSI code pages
   g++-mingw-w64-x86-64-posix googletest wine wine64 nsis locales
 )
 # The program alone, as scripts/run.sh builds it: no tests, no benchmarks.
@@ -24,7 +24,6 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-
 sudo=
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 if [ ${#missing[@]} -gt 0 ]; then
@@ -33,14 +32,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
-# Wine takes the ANSI code page from the locale: the Windows tests run under ru_RU.UTF-8 (1251)
-# and en_US.UTF-8 (1252), which must be generated.
+# Wine's ANSI code page follows the locale: ru_RU.UTF-8 gives 1251, en_US.UTF-8 1252.
 [ "${1:-}" = --run-only ] && exit 0
-regenerate=
-for locale in ru_RU en_US; do
-  locale -a 2>/dev/null | grep -qix "$locale.utf-\?8" && continue
-  grep -q "^$locale.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
-    echo "$locale.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
-  regenerate=1
+for locale in en_US ru_RU; do
+  locale -a | grep -qx "$locale.utf8" && continue
+  echo "Generating the locale $locale.UTF-8" >&2
+  grep -q "^# *$locale.UTF-8 UTF-8" /etc/locale.gen && $sudo sed -i "s/^# *\($locale.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+  grep -q "^$locale.UTF-8 UTF-8" /etc/locale.gen || echo "$locale.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >&2
 done
-[ -z "$regenerate" ] || $sudo locale-gen >&2

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "platform/SysUtils.h"
-#include "platform/x11/XErrors.h"
-#include "platform/x11/XResources.h"
+#include "platform/xlib/XErrors.h"
+#include "platform/xlib/XResources.h"
 
 namespace {
 
@@ -231,17 +231,8 @@ TSdlWindow* TSdlHost::MouseWindowOf(std::uint32_t WindowID) const
 
 TShiftState TSdlHost::Shift(std::uint32_t Buttons) const
 {
+    if (FServerState.Known()) return FServerState.Held();
     TShiftState S;
-    if (FServerState.Known()) {
-        unsigned Held = FServerState.Held();
-        if (Held & TX11InputState::Shift) S.Include(ssShift);
-        if (Held & TX11InputState::Ctrl) S.Include(ssCtrl);
-        if (Held & TX11InputState::Alt) S.Include(ssAlt);
-        if (Held & TX11InputState::Left) S.Include(ssLeft);
-        if (Held & TX11InputState::Right) S.Include(ssRight);
-        if (Held & TX11InputState::Middle) S.Include(ssMiddle);
-        return S;
-    }
     SDL_Keymod Mod = SDL_GetModState();
     if (Mod & KMOD_SHIFT) S.Include(ssShift);
     if (Mod & KMOD_CTRL) S.Include(ssCtrl);
@@ -258,7 +249,7 @@ bool TSdlHost::Translate(const SDL_Event& In, THostEvent& Out)
     switch (In.type) {
         case SDL_SYSWMEVENT:
             // Comes just before SDL's own message for the same X event.
-            if (In.syswm.msg->subsystem == SDL_SYSWM_X11) FServerState.Update(&In.syswm.msg->msg.x11.event);
+            if (In.syswm.msg->subsystem == SDL_SYSWM_X11) FServerState.Update(In.syswm.msg->msg.x11.event);
             return false;
         case SDL_MOUSEMOTION:
             Out.Window = MouseWindowOf(In.motion.windowID);

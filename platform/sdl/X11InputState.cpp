@@ -3,46 +3,27 @@
 
 #include <X11/Xlib.h>
 
-namespace {
+#include "platform/xlib/XShiftState.h"
 
-unsigned FromMask(unsigned Mask)
+bool TX11InputState::Update(const XEvent& E)
 {
-    unsigned Held = 0;
-    if (Mask & ShiftMask) Held |= TX11InputState::Shift;
-    if (Mask & ControlMask) Held |= TX11InputState::Ctrl;
-    if (Mask & Mod1Mask) Held |= TX11InputState::Alt;
-    if (Mask & Button1Mask) Held |= TX11InputState::Left;
-    if (Mask & Button2Mask) Held |= TX11InputState::Middle;
-    if (Mask & Button3Mask) Held |= TX11InputState::Right;
-    return Held;
-}
-
-unsigned ButtonBit(unsigned Button)
-{
-    switch (Button) {
-        case Button1: return TX11InputState::Left;
-        case Button2: return TX11InputState::Middle;
-        case Button3: return TX11InputState::Right;
-        default: return 0;
-    }
-}
-
-}  // namespace
-
-bool TX11InputState::Update(const void* Event)
-{
-    const auto& E = *static_cast<const XEvent*>(Event);
     switch (E.type) {
-        case MotionNotify: FHeld = FromMask(E.xmotion.state); break;
-        case ButtonPress: FHeld = FromMask(E.xbutton.state) | ButtonBit(E.xbutton.button); break;
-        case ButtonRelease: FHeld = FromMask(E.xbutton.state) & ~ButtonBit(E.xbutton.button); break;
+        case MotionNotify: FHeld = ShiftStateOf(E.xmotion.state); break;
+        case ButtonPress:
+        case ButtonRelease:
+            FHeld = ShiftStateAfterButton(E.xbutton.state, E.xbutton.button, E.type == ButtonPress);
+            break;
         case EnterNotify:
-        case LeaveNotify: FHeld = FromMask(E.xcrossing.state); break;
+        case LeaveNotify: FHeld = ShiftStateOf(E.xcrossing.state); break;
         // A key event's state does not count the key itself; only the buttons are taken from it.
         case KeyPress:
-        case KeyRelease:
-            FHeld = (FHeld & (Shift | Ctrl | Alt)) | (FromMask(E.xkey.state) & (Left | Middle | Right));
+        case KeyRelease: {
+            TShiftState Buttons = ShiftStateOf(E.xkey.state & (Button1Mask | Button2Mask | Button3Mask));
+            for (TShiftStateMember Key : {ssShift, ssCtrl, ssAlt})
+                if (FHeld.Contains(Key)) Buttons.Include(Key);
+            FHeld = Buttons;
             break;
+        }
         default: return false;
     }
     FKnown = true;

@@ -1,6 +1,8 @@
 // Presenting small changes straight to an X11 window: a copy of the pixels, no round trip.
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <memory>
 #include <span>
 
@@ -9,7 +11,7 @@
 class TX11Presenter {
 public:
     // Null when the window's visual is not 24-bit true colour, which the frames are painted in.
-    static std::unique_ptr<TX11Presenter> For(void* Display, unsigned long Window);
+    static std::unique_ptr<TX11Presenter> For(Display* D, Window W);
     ~TX11Presenter();
     TX11Presenter(const TX11Presenter&) = delete;
     TX11Presenter& operator=(const TX11Presenter&) = delete;
@@ -17,14 +19,14 @@ public:
     void Present(const TFrameBuffer& Frame, std::span<const TRect> Rects);
 
 private:
-    TX11Presenter(void* Display, unsigned long Window, void* Visual, int Depth);
+    TX11Presenter(Display* D, Window W, Visual* V, int Depth);
     void DropImage();
 
-    void* FDisplay;
-    unsigned long FWindow;
-    void* FVisual;
+    Display* FDisplay;
+    Window FWindow;
+    Visual* FVisual;
     int FDepth;
-    void* FGC = nullptr;
-    void* FImage = nullptr;  // describes the frame last presented; its pixels are the caller's
+    GC FGC = nullptr;
+    XImage* FImage = nullptr;  // describes the frame last presented; its pixels are the caller's
     TFrameBuffer FImageFrame;
 };

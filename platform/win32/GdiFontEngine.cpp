@@ -41,7 +41,8 @@ std::wstring ToUtf16(std::u32string_view Text)
 std::string ToUtf8(std::wstring_view Text)
 {
     if (Text.empty()) return {};
-    int Size = WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
+    int Size =
+        WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0, nullptr, nullptr);
     std::string Out(static_cast<std::size_t>(std::max(Size, 0)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Out.data(), Size, nullptr, nullptr);
     return Out;
@@ -84,7 +85,9 @@ public:
     {
         // A memory DC needs no window; its fonts are sized in pixels whatever the screen.
         FDC = CreateCompatibleDC(nullptr);
-        if (!FDC) throw EPlatformError("cannot make a device context for text (error " + std::to_string(GetLastError()) + ")");
+        if (!FDC)
+            throw EPlatformError("cannot make a device context for text (error " + std::to_string(GetLastError()) +
+                                 ")");
         FInitialFont = SelectObject(FDC, GetStockObject(DEFAULT_GUI_FONT));
     }
 
@@ -104,7 +107,8 @@ public:
         std::wstring Text = Shown(AnsiText);
         SIZE Size{};
         if (!Text.empty() && !GetTextExtentPoint32W(FDC, Text.data(), static_cast<int>(Text.size()), &Size))
-            throw EPlatformError("cannot measure text in " + F.Description + " (error " + std::to_string(GetLastError()) + ")");
+            throw EPlatformError("cannot measure text in " + F.Description + " (error " +
+                                 std::to_string(GetLastError()) + ")");
         return {static_cast<int>(Size.cx), F.Height};
     }
 
@@ -156,7 +160,9 @@ private:
         Log.lfUnderline = (Style & (1 << fsUnderline)) != 0;
         Log.lfStrikeOut = (Style & (1 << fsStrikeOut)) != 0;
         Log.lfCharSet = static_cast<BYTE>(Charset);
-        Log.lfOutPrecision = OUT_TT_PRECIS;  // sizes are any number of pixels: outlines, not bitmaps
+        // Outlines only: a raster face of the name (Windows' own "MS Sans Serif" is one) has a few
+        // sizes and no glyph outlines, and would not follow the window's resolution.
+        Log.lfOutPrecision = OUT_TT_ONLY_PRECIS;
         Log.lfQuality = ANTIALIASED_QUALITY;
         // A longer name is cut to what a LOGFONT holds, as every Windows program's font is.
         std::wstring Face = ToUtf16(AnsiToCodePoints(Name)).substr(0, LF_FACESIZE - 1);

@@ -1,3 +1,4 @@
+// The window title in both the old and the new property, and Latin-1 for what reads only the old.
 #include "platform/x11/X11Title.h"
 
 #include <X11/Xatom.h>

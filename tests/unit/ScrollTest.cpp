@@ -207,3 +207,27 @@ TEST_F(ScrollTest, TheBarsArePaintedWhereTheyAre)
         for (int Y = Bar.Top; Y < Bar.Bottom; ++Y)
             EXPECT_NE(Window().Pixel(X, Y), ColorToPixel(Tile(15)->Font()->Color()));
 }
+
+// A bar repaints when its range, page, position or place changes, and only then.
+TEST_F(ScrollTest, ADragStepRepaintsTheBarOnlyWhenItChanges)
+{
+    Tile(1)->SetLeft(900);
+    Form1->Update();
+    const TRect Bar = Horz().BarRect();
+    ASSERT_FALSE(Bar.IsEmpty());
+    auto BarRepainted = [&] {
+        for (const TRect& R : Form1->InvalidRects())
+            if (R.Intersects(Bar)) return true;
+        return false;
+    };
+    Mouse(maDown, mbLeft, {ssLeft}, 20, 50);  // tile 2, within the view: the range stays
+    Mouse(maMove, mbLeft, {ssLeft}, 60, 80);
+    EXPECT_FALSE(BarRepainted());
+    Mouse(maUp, mbLeft, {}, 60, 80);
+    Form1->Update();
+    Mouse(maDown, mbLeft, {ssLeft}, 60, 80);
+    Mouse(maMove, mbLeft, {ssLeft}, 1100, 80);  // past tile 1: the range grows, the thumb shrinks
+    EXPECT_TRUE(BarRepainted());
+    EXPECT_EQ(Horz().Range(), 1090 + 34);
+    Mouse(maUp, mbLeft, {}, 1100, 80);
+}

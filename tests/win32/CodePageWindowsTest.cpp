@@ -25,9 +25,12 @@ TEST(CodePageWindowsTest, LettersAndSymbolsAreThoseOfTheSystemsCodePage)
         unsigned char Byte;
         char32_t In1251, In1252;
     };
-    const Case Cases[] = {{'A', U'A', U'A'},         {0x00, 0, 0},
-                          {0x80, U'\u0402', U'\u20AC'}, {0xA8, U'\u0401', U'\u00A8'},
-                          {0xB9, U'\u2116', U'\u00B9'}, {0xFF, U'\u044F', U'\u00FF'}};
+    const Case Cases[] = {{'A', U'A', U'A'},
+                          {0x00, 0, 0},
+                          {0x80, U'\u0402', U'\u20AC'},
+                          {0xA8, U'\u0401', U'\u00A8'},
+                          {0xB9, U'\u2116', U'\u00B9'},
+                          {0xFF, U'\u044F', U'\u00FF'}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Byte);
         EXPECT_EQ(AnsiToCodePoint(C.Byte), CodePage == 1251 ? C.In1251 : C.In1252);

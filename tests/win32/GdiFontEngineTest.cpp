@@ -88,8 +88,8 @@ TEST_F(GdiFontEngineTest, MasksAreWhatGdiDraws)
             for (int Less = 0; Less < 256; ++Less)
                 for (int More = Less + 9; More < 256; ++More)
                     if (Highest[Less] > Lowest[More])
-                        ADD_FAILURE() << "coverage " << Less << " drawn as " << Highest[Less] << " but coverage " << More
-                                      << " as " << Lowest[More];
+                        ADD_FAILURE() << "coverage " << Less << " drawn as " << Highest[Less] << " but coverage "
+                                      << More << " as " << Lowest[More];
         }
 }
 
@@ -100,8 +100,8 @@ TEST_F(GdiFontEngineTest, ExtentsOfTheBoardsLetters)
         unsigned char Code;
         int Width1251, Width1252;
     };
-    const Case Cases[] = {{0xC0 /* А À */, 22, 22}, {0xC6 /* Ж Æ */, 34, 31}, {0xD8 /* Ш Ø */, 34, 25},
-                          {0xDF /* Я ß */, 22, 20}};
+    const Case Cases[] = {
+        {0xC0 /* А À */, 22, 22}, {0xC6 /* Ж Æ */, 34, 31}, {0xD8 /* Ш Ø */, 34, 25}, {0xDF /* Я ß */, 22, 20}};
     TFont Font = MakeFont(-32);
     TFontEngine& Engine = TFontEngine::Instance();
     EXPECT_EQ(Engine.FontFile(Font, "A"), "DejaVu Sans");

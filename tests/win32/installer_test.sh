@@ -36,6 +36,8 @@ installer=$tmp/pkg/$name.exe zip=$tmp/pkg/$name.zip
 [ -f "$installer" ] || fail "no installer $name.exe: $(ls "$tmp/pkg")"
 [ -f "$zip" ] || fail "no portable zip $name.zip: $(ls "$tmp/pkg")"
 python3 "$here/check_package.py" pe64 "$installer" || fail "the installer is not 64-bit"
+python3 "$here/check_package.py" icon "$src/resources/MainIcon.ico" "$installer" ||
+  fail "the installer does not carry the program's icon"
 python3 "$here/check_package.py" zip "$zip" "$name/letterboard.exe" || fail "the zip is not the program alone"
 
 # The program needs no DLL beside it: it imports Windows' own libraries only.
@@ -53,13 +55,29 @@ while read -r dll; do
   esac
 done <<<"$imports"
 
-# --- installing ---
+# --- installing, on a desktop as a user would ---
+# Even a silent installer makes windows, and Wine's desktop takes the display of the program that
+# starts it: without one, the next program's window could not be made on it.
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$tmp/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb stopped:"$'\n'"$(cat "$tmp/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$tmp/display" ] || fail "Xvfb did not report a display within 10 s"
+display=:$(head -n1 "$tmp/display")
+export DISPLAY=$display
+unset WAYLAND_DISPLAY
 wine_quiet "$installer" /S || fail "the silent install failed:"$'\n'"$(cat "$tmp/wine.log")"
 drive_c=$WINEPREFIX/drive_c
 dir=$drive_c/Program\ Files/Letter\ Board
 [ -f "$dir/letterboard.exe" ] || fail "no letterboard.exe in C:\\Program Files\\Letter Board: $(ls "$drive_c/Program Files")"
 [ -f "$dir/Uninstall.exe" ] || fail "no uninstaller beside the program: $(ls "$dir")"
-cmp -s "$dir/letterboard.exe" "$tmp/letterboard.exe" || fail "the installed program is not the zipped one"
+# Each package strips its own copy, which stamps the time into the header; the rest is the same.
+cmp -s -i 1024 "$dir/letterboard.exe" "$tmp/letterboard.exe" || fail "the installed program is not the zipped one"
 python3 "$here/check_package.py" icon "$src/resources/MainIcon.ico" "$dir/Uninstall.exe" ||
   fail "the uninstaller does not carry the program's icon"
 links=$(cd "$drive_c" && find . -path '*Start Menu/Programs/*' -name '*.lnk' | sort)
@@ -72,29 +90,18 @@ grep -q 'DisplayName.*Letter Board' "$tmp/wine.log" || fail "the uninstall entry
 grep -qi 'DisplayIcon.*letterboard.exe' "$tmp/wine.log" || fail "the uninstall entry shows no program icon"
 
 # --- the installed program starts and closes ---
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb stopped:"$'\n'"$(cat "$tmp/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not report a display within 10 s"
-display=:$(head -n1 "$tmp/display")
-DISPLAY=$display wine 'C:\Program Files\Letter Board\letterboard.exe' </dev/null >"$tmp/app.log" 2>&1 &
+wine 'C:\Program Files\Letter Board\letterboard.exe' </dev/null >"$tmp/app.log" 2>&1 &
 app_pid=$!
 window=
 for _ in $(seq 200); do
-  window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
+  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
   [ -n "$window" ] && break
   kill -0 "$app_pid" 2>/dev/null || fail "the installed program exited before showing its window:"$'\n'"$(cat "$tmp/app.log")"
   sleep 0.1
 done
 [ -n "$window" ] || fail "the installed program showed no window titled Form1 within 20 s"
 # As Windows' own taskkill does without /f: WM_CLOSE to the program's window.
-DISPLAY=$display wine_quiet taskkill /im letterboard.exe || fail "taskkill could not ask the program to close"
+wine_quiet taskkill /im letterboard.exe || fail "taskkill could not ask the program to close"
 status=
 for _ in $(seq 100); do
   if ! kill -0 "$app_pid" 2>/dev/null; then
