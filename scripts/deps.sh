@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core libx11-dev libxext-dev
   libgtest-dev libbenchmark-dev
   # end-to-end tests and the benchmark harness: a private X server and X clients
-  xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk
+  xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk openbox
   # reliability tests: libFuzzer for clang, memcheck for the lifecycle
   libclang-rt-14-dev valgrind
   # installing as a desktop application and the Debian package: validators, dpkg-shlibdeps, icon tools
