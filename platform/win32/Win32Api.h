@@ -11,3 +11,11 @@
 #undef GetMessage
 #undef LoadIcon
 #undef TextOut
+
+// Messages and window data carry pointers in their integer parameters; this is the one place
+// that turns such an integer back into the pointer it holds.
+template <class T>
+T* PointerIn(LONG_PTR Value)
+{
+    return reinterpret_cast<T*>(Value);  // NOLINT(performance-no-int-to-ptr)
+}

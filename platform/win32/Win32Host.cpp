@@ -15,10 +15,10 @@ constexpr const wchar_t* ClassName = L"LetterBoardForm";
 LRESULT CALLBACK WindowProcedure(HWND Handle, UINT Message, WPARAM WParam, LPARAM LParam)
 {
     if (Message == WM_NCCREATE) {
-        auto* Create = reinterpret_cast<const CREATESTRUCTW*>(LParam);
+        const auto* Create = PointerIn<const CREATESTRUCTW>(LParam);
         SetWindowLongPtrW(Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
     }
-    auto* Window = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(Handle, GWLP_USERDATA));
+    auto* Window = PointerIn<TWin32Window>(GetWindowLongPtrW(Handle, GWLP_USERDATA));
     LRESULT Result = 0;
     if (Window && Window->HandleMessage(Message, WParam, LParam, Result)) return Result;
     return DefWindowProcW(Handle, Message, WParam, LParam);

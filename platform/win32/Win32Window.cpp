@@ -5,24 +5,13 @@
 #include <windowsx.h>
 
 #include <string>
+#include <type_traits>
 
 #include "platform/SysUtils.h"
 #include "platform/win32/Win32Host.h"
 #include "platform/win32/Win32Text.h"
 
 namespace {
-
-constexpr WPARAM ButtonFlags = MK_LBUTTON | MK_MBUTTON | MK_RBUTTON;
-
-WPARAM FlagOf(TMouseButton Button)
-{
-    switch (Button) {
-        case mbLeft: return MK_LBUTTON;
-        case mbMiddle: return MK_MBUTTON;
-        case mbRight: return MK_RBUTTON;
-    }
-    return 0;
-}
 
 bool AltDown() { return GetKeyState(VK_MENU) < 0; }
 
@@ -122,50 +111,34 @@ void TWin32Window::Mouse(UINT Message, WPARAM WParam, LPARAM LParam)
 {
     THostEvent E;
     E.Kind = THostEventKind::Mouse;
-    if (!TranslateMouse(Message, WParam, LParam, AltDown(), E.Mouse)) return;
-    FLastPointer = {E.Mouse.X, E.Mouse.Y};
-    if (E.Mouse.Action == maDown) {
-        FButtonsHeld |= FlagOf(E.Mouse.Button);
-        if (GetCapture() != FHandle) SetCapture(FHandle);
-    } else if (E.Mouse.Action == maUp) {
-        FButtonsHeld &= ~FlagOf(E.Mouse.Button);
-    }
+    if (!FMouse.Translate(Message, WParam, LParam, AltDown(), E.Mouse)) return;
+    if (E.Mouse.Action == maDown && GetCapture() != FHandle) SetCapture(FHandle);
     Push(E);
     // Capture ends with the last button; the layer has the release first.
-    if (E.Mouse.Action == maUp && !(GET_KEYSTATE_WPARAM(WParam) & ButtonFlags)) {
-        FButtonsHeld = 0;
-        if (GetCapture() == FHandle) ReleaseCapture();
-    }
+    if (E.Mouse.Action == maUp && !FMouse.Held() && GetCapture() == FHandle) ReleaseCapture();
 }
 
 void TWin32Window::Wheel(bool Horizontal, WPARAM WParam, LPARAM LParam)
 {
-    int Notches = (Horizontal ? FTilt : FWheel).Add(GET_WHEEL_DELTA_WPARAM(WParam));
-    if (Notches == 0) return;
     // Wheel messages give the pointer in screen coordinates.
     POINT P{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
     ScreenToClient(FHandle, &P);
     THostEvent E;
     E.Kind = THostEventKind::Mouse;
-    // A tilt to the right is positive, as the system reports it; the form decides how it scrolls.
-    E.Mouse = {maWheel, mbLeft, ShiftOf(GET_KEYSTATE_WPARAM(WParam), AltDown()), P.x, P.y, Notches, Horizontal};
-    Push(E);
+    if (FMouse.TranslateWheel(Horizontal, WParam, P, AltDown(), E.Mouse)) Push(E);
 }
 
 // Another window took the capture (a message box, a switch of windows) while buttons were held:
 // their releases will not come here, so the layer is given them now and no drag outlives its button.
 void TWin32Window::CaptureLost()
 {
-    if (!FButtonsHeld) return;
-    WPARAM Held = FButtonsHeld;
-    FButtonsHeld = 0;
+    WPARAM Keys = (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0);
+    TMouseMessage Releases[3];
+    int Count = FMouse.ReleaseAll(Keys, AltDown(), Releases);
     THostEvent E;
     E.Kind = THostEventKind::Mouse;
-    WPARAM Keys = (GetKeyState(VK_SHIFT) < 0 ? MK_SHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? MK_CONTROL : 0);
-    for (TMouseButton Button : {mbLeft, mbMiddle, mbRight}) {
-        if (!(Held & FlagOf(Button))) continue;
-        Held &= ~FlagOf(Button);
-        E.Mouse = {maUp, Button, ShiftOf(Keys | Held, AltDown()), FLastPointer.X, FLastPointer.Y, 0};
+    for (int I = 0; I < Count; ++I) {
+        E.Mouse = Releases[I];
         Push(E);
     }
 }
@@ -190,7 +163,7 @@ bool TWin32Window::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRE
         case WM_MOUSEWHEEL: Wheel(false, WParam, LParam); return true;
         case WM_MOUSEHWHEEL: Wheel(true, WParam, LParam); return true;
         case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(LParam) != FHandle) CaptureLost();
+            if (PointerIn<std::remove_pointer_t<HWND>>(LParam) != FHandle) CaptureLost();
             return true;
         case WM_SIZE: {
             // Minimized, the client is empty; the form keeps its size for when it comes back.
@@ -206,7 +179,7 @@ bool TWin32Window::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRE
         }
         case WM_DPICHANGED: {
             // The system suggests the bounds that keep the window's size on the new monitor.
-            const RECT& R = *reinterpret_cast<const RECT*>(LParam);
+            const RECT& R = *PointerIn<const RECT>(LParam);
             SetWindowPos(FHandle, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
             return true;

@@ -37,7 +37,5 @@ private:
     HWND FHandle = nullptr;
     TPoint FClient;
     std::unique_ptr<TWin32Frame> FFrame;
-    unsigned FButtonsHeld = 0;  // MK_ flags of the presses this window has seen and not their releases
-    TPoint FLastPointer;
-    TWheelAccumulator FWheel, FTilt;
+    TMouseTranslator FMouse;
 };

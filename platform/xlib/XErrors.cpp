@@ -1,5 +1,4 @@
-// Xlib's error handlers are process-wide: ours pass on what they do not filter to the ones they replaced (SDL's, under
-// the SDL host).
+// Xlib's error handlers are process-wide: ours pass on what they do not filter to the ones they replaced.
 #include "platform/xlib/XErrors.h"
 
 #include <X11/Xlib.h>

@@ -267,6 +267,16 @@ TEST_F(X11HostTest, WindowTellsItsCaptionClassAndOwnerAndAsksToBeToldOfAClose)
     EXPECT_EQ(Got->Kind, THostEventKind::CloseRequested);
 }
 
+// Every image the layer decoded goes to the desktop, which picks the size it shows.
+TEST_F(X11HostTest, IconPropertyHoldsEveryImageGiven)
+{
+    const TIconImage Icons[] = {{2, 1, {0xFF112233, 0x00000000}}, {1, 2, {0x80FFFFFF, 0xFF000000}}};
+    auto Iconed = Host->CreateWindow({Outer, "Iconed", Icons});
+    XSync(Host->Connection(), False);
+    EXPECT_EQ(e2e::Property32(Input, static_cast<TX11Window*>(Iconed.get())->Handle(), "_NET_WM_ICON", XA_CARDINAL),
+              (std::vector<unsigned long>{2, 1, 0xFF112233, 0, 1, 2, 0x80FFFFFF, 0xFF000000}));
+}
+
 // A window manager says how thick its frame is; the client shrinks so that the outer size is the form's.
 TEST_F(X11HostTest, FrameExtentsShrinkTheClientToKeepTheOuterSize)
 {

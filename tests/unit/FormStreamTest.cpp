@@ -3,9 +3,11 @@
 
 #include "BoardFixture.h"
 #include "platform/FormStream.h"
+#include "platform/FormStreamFormat.h"
 #include "platform/IconImage.h"
 #include "platform/Resources.h"
 #include "platform/SysUtils.h"
+#include "tools/FormTextConverter.h"
 
 namespace {
 
@@ -186,4 +188,32 @@ TEST_F(BoardTest, WellFormedVariantsRead)
     EXPECT_EQ(Fresh->Font()->Charset(), ANSI_CHARSET);
     EXPECT_TRUE(Fresh->OldCreateOrder());
     EXPECT_EQ(Fresh->ClientWidth(), 400);
+}
+
+// The reader takes every depth the converter writes, and refuses one level more with the path to it.
+TEST(FormStreamDepthTest, TheReaderTakesTheDeepestObjectsTheConverterWrites)
+{
+    using FormStreamFormat::MaxObjectDepth;
+    std::string Text, Stream = "TPF0";
+    for (int I = 0; I < MaxObjectDepth + 1; ++I) {
+        Text += I < MaxObjectDepth ? "object O" + std::to_string(I) + ": T\n" : "";
+        Stream += Short("T") + Short("O" + std::to_string(I)) + '\0';
+    }
+    for (int I = 0; I < MaxObjectDepth; ++I) Text += "end\n";
+    Stream += std::string(MaxObjectDepth + 1, '\0');
+
+    const std::string Deepest = ConvertFormText(Text, "deep.dfm");
+    TStreamObject Root = ReadFormStream(Bytes(Deepest), "DEEP");
+    int Levels = 1;
+    for (const TStreamObject* O = &Root; !O->Children.empty(); O = &O->Children[0]) ++Levels;
+    EXPECT_EQ(Levels, MaxObjectDepth);
+
+    std::string Path = "O0";
+    for (int I = 1; I < MaxObjectDepth; ++I) Path += ".O" + std::to_string(I);
+    try {
+        ReadFormStream(Bytes(Stream), "DEEPER");
+        ADD_FAILURE() << "read without an error";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.what(), Path + ": objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
+    }
 }
