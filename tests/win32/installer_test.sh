@@ -100,8 +100,9 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "the installed program showed no window titled Form1 within 20 s"
-# As Windows' own taskkill does without /f: WM_CLOSE to the program's window.
-wine_quiet taskkill /im letterboard.exe || fail "taskkill could not ask the program to close"
+# Closed as a window manager closes a window (WM_DELETE_WINDOW, which Wine gives the program as
+# WM_CLOSE); only this window: other tests' programs share the prefix.
+python3 "$here/close_window.py" "$window" || fail "could not ask the program's window to close"
 status=
 for _ in $(seq 100); do
   if ! kill -0 "$app_pid" 2>/dev/null; then
