@@ -16,7 +16,7 @@ echo "== clang-tidy"
   # The Windows files with the windows tree's commands, as clang reads mingw-w64's own C++ headers.
   gxx=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n1)
   git ls-files 'platform/win32/*.cpp' 'tests/win32/*.cpp' |
-    xargs -P"$(nproc)" -n4 clang-tidy -p build/windows --quiet --extra-arg=--target=x86_64-w64-mingw32 \
+    xargs -P"$(nproc)" -n4 clang-tidy -p build/windows --quiet --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-Wno-unknown-warning-option \
       --extra-arg=-isystem"$gxx" --extra-arg=-isystem"$gxx/x86_64-w64-mingw32" --extra-arg=-isystem"$gxx/backward" 2>&1
   # The Wine tests are built by a project of their own only when the windows tree is: their flags here.
   git ls-files 'tests/e2e-wine/*.cpp' |
