@@ -16,6 +16,11 @@ using TBytes = std::string;
 TBytes Short(const std::string& S) { return static_cast<char>(S.size()) + S; }
 TBytes Int8(int V) { return TBytes{'\x02', static_cast<char>(V)}; }
 TBytes Int16(int V) { return TBytes{'\x03', static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF)}; }
+TBytes Int32(std::uint32_t V)
+{
+    return TBytes{'\x04', static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF),
+                  static_cast<char>((V >> 16) & 0xFF), static_cast<char>(V >> 24)};
+}
 TBytes Int64(long long V)
 {
     TBytes B{'\x13'};
@@ -147,6 +152,10 @@ TEST_F(BoardTest, BrokenStreamsSayWhereTheyBreak)
         {"set for a boolean", Stream("TForm1", Prop("OldCreateOrder", TBytes{'\x0B', '\0'})),
          "Form1.OldCreateOrder: set value where a boolean is expected"},
         {"unknown colour", Stream("TForm1", Prop("Color", Ident("clFoo"))), "Form1.Color: unknown colour 'clFoo'"},
+        {"colour of no kind the layer knows", Stream("TForm1", Prop("Color", Int32(0x01000005))),
+         "Form1.Color: 0x01000005 is not a colour the layer can show"},
+        {"system colour the layer has not", Stream("TForm1", Prop("Font.Color", Int32(0xFF0000FF))),
+         "Form1.Font.Color: 0xFF0000FF is not a colour the layer can show"},
         {"unknown style", Stream("TForm1", Prop("Font.Style", TBytes{'\x0B'} + Short("fsWide") + '\0')),
          "Form1.Font.Style: unknown font style 'fsWide'"},
         {"integer too wide", Stream("TForm1", Prop("Width", Int64(1LL << 40))),
