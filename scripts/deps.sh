@@ -8,8 +8,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   # end-to-end tests and the benchmark harness: a private X server and X clients
   xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk openbox
-  # reliability tests: libFuzzer for clang, memcheck for the lifecycle
-  libclang-rt-14-dev valgrind
+  # reliability tests: libFuzzer and the sanitizers' run-time for clang (the name that follows the
+  # default clang, as the clang package does), memcheck for the lifecycle
+  libclang-rt-dev valgrind
   # installing as a desktop application and the Debian package: validators, dpkg-shlibdeps, icon tools
   desktop-file-utils appstream dpkg-dev python3
   # the Windows build: the cross compiler, GoogleTest's sources to build with it, Wine to run its tests,

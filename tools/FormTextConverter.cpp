@@ -41,7 +41,8 @@ std::string Describe(char C)
 {
     auto Code = static_cast<unsigned char>(C);
     if (Code > ' ' && Code < 0x7F) return std::string("'") + C + "'";
-    // Appended, not "#" + string: GCC 12 at -O2 warns falsely (-Wrestrict) about that operator.
+    // Appended, not "#" + std::to_string(Code): GCC 12 at -O2 takes that insert for an overlapping
+    // copy of absurd length and warns (-Wrestrict) where nothing overlaps.
     std::string Text = "#";
     Text += std::to_string(Code);
     return Text;
