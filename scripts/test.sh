@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the debug build, then the whole suite again under the sanitizers,
-# then the end-to-end tests of the program built with its other host, SDL2.
+# then the end-to-end tests of the program built with its other host, SDL2, then the Windows build's
+# tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -8,8 +9,9 @@ jobs=$(nproc)
 warn=OFF
 [ "${CI:-}" = true ] && warn=ON
 
-# The sdl tree is configured first: the lint reads its compile commands for the SDL host.
+# The sdl and windows trees are configured first: the lint reads their compile commands.
 cmake --preset sdl -DLETTERBOARD_WERROR=$warn >/dev/null
+cmake --preset windows -DLETTERBOARD_WERROR=$warn >/dev/null
 for preset in debug sanitize; do
   echo "== $preset: build"
   cmake --preset "$preset" -DLETTERBOARD_WERROR=$warn >/dev/null
@@ -23,3 +25,8 @@ echo "== sdl: build"
 cmake --build --preset sdl -j"$jobs"
 echo "== sdl: end-to-end tests"
 ctest --preset sdl -j"$jobs"
+
+echo "== windows: build"
+cmake --build --preset windows -j"$jobs"
+echo "== windows: tests under Wine"
+ctest --preset windows -j"$jobs"
