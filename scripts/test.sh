@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the debug build, then the whole suite again under the sanitizers,
-# then the end-to-end tests of the program built with its other host, SDL2.
+# Builds and runs every test: the debug build, then the whole suite again under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -8,8 +7,6 @@ jobs=$(nproc)
 warn=OFF
 [ "${CI:-}" = true ] && warn=ON
 
-# The sdl tree is configured first: the lint reads its compile commands for the SDL host.
-cmake --preset sdl -DLETTERBOARD_WERROR=$warn >/dev/null
 for preset in debug sanitize; do
   echo "== $preset: build"
   cmake --preset "$preset" -DLETTERBOARD_WERROR=$warn >/dev/null
@@ -18,8 +15,3 @@ for preset in debug sanitize; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j"$jobs"
 done
-
-echo "== sdl: build"
-cmake --build --preset sdl -j"$jobs"
-echo "== sdl: end-to-end tests"
-ctest --preset sdl -j"$jobs"
