@@ -210,9 +210,23 @@ bool TWaylandHost::Pop(THostEvent& Event)
 
 [[noreturn]] void TWaylandHost::Lost() const
 {
+    int Failure = errno;
+    // A compositor that objects to a request says why before it hangs up: read what it sent.
+    if (wl_display_get_error(FDisplay) == 0) wl_display_dispatch_pending(FDisplay);
+    if (wl_display_get_error(FDisplay) == 0 && wl_display_prepare_read(FDisplay) == 0) {
+        wl_display_read_events(FDisplay);
+        wl_display_dispatch_pending(FDisplay);
+    }
     int Code = wl_display_get_error(FDisplay);
-    throw EPlatformError("lost the Wayland display " + DisplayName() + ": " +
-                         (Code == EPROTO ? std::string("protocol error") : std::strerror(Code ? Code : errno)));
+    std::string Why = std::strerror(Code ? Code : Failure);
+    if (Code == EPROTO) {
+        const wl_interface* Interface = nullptr;
+        std::uint32_t Id = 0;
+        std::uint32_t Error = wl_display_get_protocol_error(FDisplay, &Interface, &Id);
+        Why = "the compositor refused a request (" + std::string(Interface ? Interface->name : "?") + " error " +
+              std::to_string(Error) + ")";
+    }
+    throw EPlatformError("lost the Wayland display " + DisplayName() + ": " + Why);
 }
 
 void TWaylandHost::Read(int TimeoutMs)
