@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/CodePage.h"
 #include "platform/Screen.h"
 
 TApplication* Application = nullptr;
@@ -54,7 +55,7 @@ void TApplication::HandleException(const std::exception& E)
         Terminate(1);
         return;
     }
-    if (FMainForm && FMainForm->Window()) FHost->ShowError(FMainForm->Caption(), E.what());
+    if (FMainForm && FMainForm->Window()) FHost->ShowError(AnsiToUtf8(FMainForm->Caption()), E.what());
 }
 
 TForm* TApplication::FormOf(const TWindow* Window) const

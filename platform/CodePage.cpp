@@ -1,39 +1,10 @@
-// Windows-1251: ASCII below 0x80, Cyrillic and punctuation above.
+// UTF-8 both ways, for the window systems; the ANSI side is the build's code page.
 #include "platform/CodePage.h"
-
-namespace {
-
-constexpr char16_t Upper1251[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  //
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  //
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  //
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  //
-};
-
-}  // namespace
-
-char32_t AnsiToCodePoint(unsigned char Byte)
-{
-    if (Byte < 0x80) return Byte;
-    if (Byte >= 0xC0) return 0x0410 + (Byte - 0xC0);  // А..я in alphabetical order
-    return Upper1251[Byte - 0x80];
-}
-
-std::u32string AnsiToCodePoints(std::string_view Text)
-{
-    std::u32string Result;
-    Result.reserve(Text.size());
-    for (char C : Text) Result.push_back(AnsiToCodePoint(static_cast<unsigned char>(C)));
-    return Result;
-}
 
 std::string CodePointsToUtf8(std::u32string_view Text)
 {
     std::string Out;
+    Out.reserve(Text.size());
     for (char32_t C : Text) {
         if (C < 0x80) {
             Out += static_cast<char>(C);
@@ -53,3 +24,29 @@ std::string CodePointsToUtf8(std::u32string_view Text)
     }
     return Out;
 }
+
+std::u32string Utf8ToCodePoints(std::string_view Text)
+{
+    std::u32string Out;
+    Out.reserve(Text.size());
+    for (std::size_t At = 0; At < Text.size();) {
+        auto Lead = static_cast<unsigned char>(Text[At++]);
+        int More = Lead < 0x80 ? 0 : Lead >= 0xF0 ? 3 : Lead >= 0xE0 ? 2 : Lead >= 0xC0 ? 1 : -1;
+        if (More < 0 || Lead > 0xF4) {
+            Out += U'\uFFFD';
+            continue;
+        }
+        char32_t C = More == 0 ? Lead : Lead & (0x3F >> More);
+        int Taken = 0;
+        while (Taken < More && At < Text.size() && (static_cast<unsigned char>(Text[At]) & 0xC0) == 0x80) {
+            C = (C << 6) | (static_cast<unsigned char>(Text[At++]) & 0x3F);
+            ++Taken;
+        }
+        constexpr char32_t Least[] = {0, 0x80, 0x800, 0x10000};
+        bool Valid = Taken == More && C >= Least[More] && C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
+        Out += Valid ? C : U'\uFFFD';
+    }
+    return Out;
+}
+
+std::string AnsiToUtf8(std::string_view Text) { return CodePointsToUtf8(AnsiToCodePoints(Text)); }

@@ -37,16 +37,25 @@ void Arrow(TCanvas& C, const TRect& R, TScrollBarKind Kind, bool Forward)
 
 }  // namespace
 
+bool TControlScrollBar::SetState(TScrollBarState State)
+{
+    const int Max = State.Range > State.Page ? State.Range - State.Page : 0;
+    State.Position = State.Visible ? std::clamp(State.Position, 0, Max) : 0;
+    if (State == FState) return false;
+    FState = State;
+    return true;
+}
+
 int TControlScrollBar::TrackLength() const
 {
-    int Length = FKind == sbHorizontal ? FBar.Width() : FBar.Height();
+    int Length = FKind == sbHorizontal ? FState.Bar.Width() : FState.Bar.Height();
     return std::max(0, Length - 2 * Thickness);
 }
 
 int TControlScrollBar::ThumbLength() const
 {
-    if (FRange <= 0) return TrackLength();
-    long long L = static_cast<long long>(TrackLength()) * FPage / FRange;
+    if (FState.Range <= 0) return TrackLength();
+    long long L = static_cast<long long>(TrackLength()) * FState.Page / FState.Range;
     return static_cast<int>(std::clamp<long long>(L, std::min(MinThumb, TrackLength()), TrackLength()));
 }
 
@@ -54,7 +63,7 @@ int TControlScrollBar::ThumbStart() const
 {
     int Free = TrackLength() - ThumbLength();
     if (MaxPosition() <= 0 || Free <= 0) return 0;
-    return static_cast<int>(static_cast<long long>(Free) * FPosition / MaxPosition());
+    return static_cast<int>(static_cast<long long>(Free) * FState.Position / MaxPosition());
 }
 
 TRect TControlScrollBar::PartRect(TPart Part) const
@@ -69,13 +78,14 @@ TRect TControlScrollBar::PartRect(TPart Part) const
         case spPageDown: From = Thickness + ThumbStart() + ThumbLength(), To = Thickness + Track; break;
         case spLineDown: From = Thickness + Track, To = 2 * Thickness + Track; break;
     }
-    if (FKind == sbHorizontal) return {FBar.Left + From, FBar.Top, FBar.Left + To, FBar.Bottom};
-    return {FBar.Left, FBar.Top + From, FBar.Right, FBar.Top + To};
+    const TRect& B = FState.Bar;
+    if (FKind == sbHorizontal) return {B.Left + From, B.Top, B.Left + To, B.Bottom};
+    return {B.Left, B.Top + From, B.Right, B.Top + To};
 }
 
 TControlScrollBar::TPart TControlScrollBar::PartAt(TPoint P) const
 {
-    if (!FVisible || !FBar.Contains(P)) return spNone;
+    if (!FState.Visible || !FState.Bar.Contains(P)) return spNone;
     for (TPart Part : {spLineUp, spThumb, spLineDown, spPageUp, spPageDown})
         if (PartRect(Part).Contains(P)) return Part;
     return spNone;
@@ -83,8 +93,8 @@ TControlScrollBar::TPart TControlScrollBar::PartAt(TPoint P) const
 
 void TControlScrollBar::Paint(TCanvas& Canvas) const
 {
-    if (!FVisible) return;
-    Canvas.FillRect(FBar, ColorToPixel(clScrollBar));
+    if (!FState.Visible) return;
+    Canvas.FillRect(FState.Bar, ColorToPixel(clScrollBar));
     TRect Up = PartRect(spLineUp), Down = PartRect(spLineDown);
     Raised(Canvas, Up);
     Raised(Canvas, Down);
@@ -97,26 +107,27 @@ int TControlScrollBar::MouseDown(const TMouseMessage& M)
 {
     TPoint P{M.X, M.Y};
     FTracking = PartAt(P);
-    int Page = std::max(FIncrement, FPage - FIncrement);
+    const int Position = FState.Position;
+    int Page = std::max(FIncrement, FState.Page - FIncrement);
     switch (FTracking) {
-        case spLineUp: return FPosition - FIncrement;
-        case spLineDown: return FPosition + FIncrement;
-        case spPageUp: return FPosition - Page;
-        case spPageDown: return FPosition + Page;
+        case spLineUp: return Position - FIncrement;
+        case spLineDown: return Position + FIncrement;
+        case spPageUp: return Position - Page;
+        case spPageDown: return Position + Page;
         case spThumb:
             FTrackGrab = Along(P);
-            FTrackStartPosition = FPosition;
-            return FPosition;
-        case spNone: return FPosition;
+            FTrackStartPosition = Position;
+            return Position;
+        case spNone: return Position;
     }
-    return FPosition;
+    return Position;
 }
 
 int TControlScrollBar::MouseMove(const TMouseMessage& M)
 {
-    if (FTracking != spThumb) return FPosition;
+    if (FTracking != spThumb) return FState.Position;
     int Free = TrackLength() - ThumbLength();
-    if (Free <= 0) return FPosition;
+    if (Free <= 0) return FState.Position;
     long long Moved = Along({M.X, M.Y}) - FTrackGrab;
     return static_cast<int>(FTrackStartPosition + Moved * MaxPosition() / Free);
 }

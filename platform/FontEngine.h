@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,23 +23,23 @@ struct TGlyphMask {
     std::vector<std::pair<int, int>> InkSpans;
 };
 
+// Text is one line of ANSI text. An engine that cannot find or read a font for
+// the text raises EPlatformError, naming the font.
 class TFontEngine {
 public:
-    // Made on first use; fonts and rendered texts live until Shutdown, so callers may keep pointers.
+    // Made by CreateFontEngine on first use; fonts and rendered texts live until Shutdown, so
+    // callers may keep pointers and references to what it returns.
     static TFontEngine& Instance();
     static void Shutdown();
 
-    // The extent a line of ANSI text takes: the sum of advances by the font's cell height.
-    TTextExtent TextExtent(const TFont& Font, std::string_view AnsiText);
-    // The text rendered once; the same font and text give the same mask.
-    const TGlyphMask& Mask(const TFont& Font, std::string_view AnsiText);
+    virtual ~TFontEngine() = default;
+    // The extent a line takes: the sum of advances by the font's cell height.
+    virtual TTextExtent TextExtent(const TFont& Font, std::string_view AnsiText) = 0;
+    // The text up to its first NUL, rendered once; the same font and text give the same mask.
+    virtual const TGlyphMask& Mask(const TFont& Font, std::string_view AnsiText) = 0;
     // The file the text would be drawn from, for messages and tests.
-    std::string FontFile(const TFont& Font, std::string_view AnsiText);
-
-    ~TFontEngine();
-
-private:
-    TFontEngine();
-    struct TImpl;
-    std::unique_ptr<TImpl> FImpl;
+    virtual std::string FontFile(const TFont& Font, std::string_view AnsiText) = 0;
 };
+
+// Defined once by the font library linked in (platform/freetype on every system but Windows).
+std::unique_ptr<TFontEngine> CreateFontEngine();

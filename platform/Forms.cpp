@@ -5,7 +5,9 @@
 #include <cctype>
 
 #include "platform/Application.h"
+#include "platform/CodePage.h"
 #include "platform/FormStream.h"
+#include "platform/IconImage.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 
@@ -107,7 +109,7 @@ void TForm::SetCaption(const std::string& Value)
 {
     if (Value == FCaption) return;
     FCaption = Value;
-    if (FWindow) FWindow->SetCaption(FCaption);
+    if (FWindow) FWindow->SetCaption(AnsiToUtf8(FCaption));
 }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
@@ -128,13 +130,13 @@ void TForm::FontChanged(TFont::TChange) { NotifyFontChanged(); }
 void TForm::Show()
 {
     if (!FWindow) {
-        TWindowParams Params{BoundsRect(), FCaption, {}};
+        std::vector<TIconImage> Icons;
         try {
-            Params.Icon = FindResource("MAINICON");
+            Icons = DecodeIcons(FindResource("MAINICON"));
         } catch (const EResNotFound&) {
             // A window without an icon of its own still works; the window system shows its default.
         }
-        FWindow = Application->Host()->CreateWindow(Params);
+        FWindow = Application->Host()->CreateWindow({BoundsRect(), AnsiToUtf8(FCaption), Icons});
         TPoint Client = FWindow->ClientSize();
         FWindowWidth = -1;  // the whole window needs painting, whatever its size
         ClientResized(Client.X, Client.Y);
@@ -177,7 +179,7 @@ void TForm::ControlBoundsChanged(TControl* C, const TRect& Old)
     TWinControl::ControlBoundsChanged(C, Old);
     // A child that reaches further raises the reach at once; only one that stood at the edge and
     // moved in makes the children be counted again, so a drag step costs the same on any form.
-    const long long DX = FHorzScrollBar.FPosition, DY = FVertScrollBar.FPosition;
+    const long long DX = FScrolled.X, DY = FScrolled.Y;
     const long long OldRight = Old.Right + DX, OldBottom = Old.Bottom + DY;
     const long long Right = static_cast<long long>(C->Left()) + C->Width() + DX;
     const long long Bottom = static_cast<long long>(C->Top()) + C->Height() + DY;
@@ -197,10 +199,8 @@ void TForm::MeasureReach()
     FReachRight = FReachBottom = 0;
     for (TControl* C : FControls) {
         if (!C->Visible()) continue;
-        FReachRight =
-            std::max<long long>(FReachRight, static_cast<long long>(C->Left()) + C->Width() + FHorzScrollBar.FPosition);
-        FReachBottom = std::max<long long>(FReachBottom,
-                                           static_cast<long long>(C->Top()) + C->Height() + FVertScrollBar.FPosition);
+        FReachRight = std::max<long long>(FReachRight, static_cast<long long>(C->Left()) + C->Width() + FScrolled.X);
+        FReachBottom = std::max<long long>(FReachBottom, static_cast<long long>(C->Top()) + C->Height() + FScrolled.Y);
     }
     FReachKnown = true;
 }
@@ -217,53 +217,39 @@ void TForm::UpdateScrollBars()
         Horz = Right > FWindowWidth - T;
         if (Horz) Vert = Bottom > FWindowHeight - T;
     }
-    bool Changed = Horz != FHorzScrollBar.FVisible || Vert != FVertScrollBar.FVisible;
-    TControlScrollBar* Bars[] = {&FHorzScrollBar, &FVertScrollBar};
-    TRect OldBars[] = {FHorzScrollBar.FBar, FVertScrollBar.FBar};
-    int OldThumbs[2][3] = {{FHorzScrollBar.FRange, FHorzScrollBar.FPosition, FHorzScrollBar.FPage},
-                           {FVertScrollBar.FRange, FVertScrollBar.FPosition, FVertScrollBar.FPage}};
-    FHorzScrollBar.FVisible = Horz;
-    FVertScrollBar.FVisible = Vert;
-    FHorzScrollBar.FRange = static_cast<int>(std::min<long long>(Right, INT32_MAX));
-    FVertScrollBar.FRange = static_cast<int>(std::min<long long>(Bottom, INT32_MAX));
-    FHorzScrollBar.FPage = ClientWidth();
-    FVertScrollBar.FPage = ClientHeight();
-    FHorzScrollBar.FBar = Horz ? TRect{0, FWindowHeight - T, ClientWidth(), FWindowHeight} : TRect{};
-    FVertScrollBar.FBar = Vert ? TRect{FWindowWidth - T, 0, FWindowWidth, ClientHeight()} : TRect{};
-    for (TControlScrollBar* Bar : Bars) {
-        // A range that shrank below the view scrolls the view back.
-        int Wanted = Bar->FVisible ? std::min(Bar->FPosition, Bar->MaxPosition()) : 0;
-        if (Wanted != Bar->FPosition) Scroll(*Bar, Wanted);
-    }
-    if (Changed) {
+    const bool Shown = Horz != FHorzScrollBar.Visible() || Vert != FVertScrollBar.Visible();
+    const int Width = FWindowWidth - (Vert ? T : 0), Height = FWindowHeight - (Horz ? T : 0);
+    const TRect OldHorz = FHorzScrollBar.BarRect(), OldVert = FVertScrollBar.BarRect();
+    // A range that shrank below the view scrolls the view back.
+    const bool HorzChanged = FHorzScrollBar.SetState(
+        {Horz, static_cast<int>(std::min<long long>(Right, INT32_MAX)), Width, FHorzScrollBar.Position(),
+         Horz ? TRect{0, FWindowHeight - T, Width, FWindowHeight} : TRect{}});
+    const bool VertChanged = FVertScrollBar.SetState(
+        {Vert, static_cast<int>(std::min<long long>(Bottom, INT32_MAX)), Height, FVertScrollBar.Position(),
+         Vert ? TRect{FWindowWidth - T, 0, FWindowWidth, Height} : TRect{}});
+    if (FollowScrollBars() || Shown) {
         InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
         return;
     }
-    for (int I = 0; I < 2; ++I) {
-        const TControlScrollBar& B = *Bars[I];
-        if (B.FBar != OldBars[I] || B.FRange != OldThumbs[I][0] || B.FPosition != OldThumbs[I][1] ||
-            B.FPage != OldThumbs[I][2])
-            InvalidateRect(B.FBar.Union(OldBars[I]));
-    }
+    if (HorzChanged) InvalidateRect(OldHorz.Union(FHorzScrollBar.BarRect()));
+    if (VertChanged) InvalidateRect(OldVert.Union(FVertScrollBar.BarRect()));
 }
 
-void TForm::Scroll(TControlScrollBar& Bar, int Position)
+bool TForm::FollowScrollBars()
 {
-    int Delta = Position - Bar.FPosition;
-    if (Delta == 0) return;
-    Bar.FPosition = Position;
-    if (Bar.Kind() == sbHorizontal)
-        ScrollControls(Delta, 0);
-    else
-        ScrollControls(0, Delta);
-    InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
+    const TPoint Now{FHorzScrollBar.Position(), FVertScrollBar.Position()};
+    if (Now == FScrolled) return false;
+    ScrollControls(Now.X - FScrolled.X, Now.Y - FScrolled.Y);
+    FScrolled = Now;
+    return true;
 }
 
 void TForm::SetScrollPosition(TScrollBarKind Kind, int Position)
 {
     TControlScrollBar& Bar = Kind == sbHorizontal ? FHorzScrollBar : FVertScrollBar;
-    if (!Bar.Visible()) return;
-    Scroll(Bar, std::clamp(Position, 0, Bar.MaxPosition()));
+    TScrollBarState State = Bar.State();
+    State.Position = Position;
+    if (Bar.SetState(State) && FollowScrollBars()) InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
 }
 
 TControlScrollBar* TForm::BarAt(TPoint P)
@@ -279,7 +265,7 @@ TControlScrollBar* TForm::BarAt(TPoint P)
 // move/press, capture  : the capturing control, in its coordinates, which may lie outside it
 // move, no capture     : the control under the pointer, else the form
 // left release         : delivered, then the capture ends; a message without the left button ends it too
-// wheel                : scrolls vertically, horizontally with Shift
+// wheel                : scrolls vertically, horizontally with Shift or when tilted sideways
 void TForm::DispatchMouse(const TMouseMessage& Message)
 {
     // Window systems' coordinates are far smaller; beyond this, offsets from a control could overflow.
@@ -289,9 +275,11 @@ void TForm::DispatchMouse(const TMouseMessage& Message)
     M.Y = std::clamp(M.Y, -Far, Far);
     TPoint P{M.X, M.Y};
     if (M.Action == maWheel) {
-        bool Horizontal = M.Shift.Contains(ssShift) || !FVertScrollBar.Visible();
+        bool Horizontal = M.Horizontal || M.Shift.Contains(ssShift) || !FVertScrollBar.Visible();
         TControlScrollBar& Bar = Horizontal ? FHorzScrollBar : FVertScrollBar;
-        SetScrollPosition(Bar.Kind(), Bar.Position() - M.WheelDelta * 3 * Bar.Increment());
+        // A wheel turned away goes up or left; a sideways one tilted right goes right.
+        int Notches = M.Horizontal ? -M.WheelDelta : M.WheelDelta;
+        SetScrollPosition(Bar.Kind(), Bar.Position() - Notches * 3 * Bar.Increment());
         return;
     }
     if (FTrackingBar) {

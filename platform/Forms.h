@@ -52,7 +52,7 @@ public:
     // The window's inside changed size.
     void ClientResized(int AWidth, int AHeight);
     void InvalidateRect(const TRect& R) override;
-    TPoint ScrollOffset() const override { return {FHorzScrollBar.Position(), FVertScrollBar.Position()}; }
+    TPoint ScrollOffset() const override { return FScrolled; }
     // Paints what is invalid now and shows it.
     void Update();
     std::span<const TRect> InvalidRects() const { return {FInvalid, static_cast<std::size_t>(FInvalidCount)}; }
@@ -74,7 +74,8 @@ private:
     void UpdateScrollBars();
     void MeasureReach();
     void PaintArea(const TFrameBuffer& Frame, const TRect& R);
-    void Scroll(TControlScrollBar& Bar, int Position);
+    // Moves the children by what the bars' positions moved since; returns whether they moved.
+    bool FollowScrollBars();
     TControlScrollBar* BarAt(TPoint P);
 
     std::string FCaption;
@@ -83,6 +84,7 @@ private:
     bool FOldCreateOrder = false;
     int FWindowWidth = 0, FWindowHeight = 0;  // the window's inside, bars included
     TControlScrollBar FHorzScrollBar{sbHorizontal}, FVertScrollBar{sbVertical};
+    TPoint FScrolled;  // how far the children stand shifted: the bars' positions once they have followed
     // The farthest right and bottom edges of the visible children, in unscrolled pixels.
     long long FReachRight = 0, FReachBottom = 0;
     bool FReachKnown = false;

@@ -6,12 +6,18 @@
 #include <string>
 
 #include "platform/Canvas.h"
+#include "platform/IconImage.h"
 #include "platform/MouseMessage.h"
 
+// What the layer does for every host, so that none does it again: text comes as UTF-8, the icon
+// decoded, and a sideways wheel is turned into sideways scrolling by the form. A host fills each
+// mouse message from its window system's own state (TMouseMessage says what each field holds).
 struct TWindowParams {
-    TRect Outer;  // screen position and outer size, frame included
-    std::string Caption;
-    std::span<const unsigned char> Icon;  // an .ico image, or empty
+    TRect Outer;          // screen position and outer size, frame included
+    std::string Caption;  // UTF-8
+    // Every image of the program's icon, as the icon file holds them; empty when there is none.
+    // Valid only during CreateWindow: a host copies what it keeps.
+    std::span<const TIconImage> Icons;
 };
 
 class TWindow {
@@ -22,7 +28,7 @@ public:
     virtual TFrameBuffer Frame() = 0;
     // Shows what was painted in these client rectangles.
     virtual void Present(std::span<const TRect> Rects) = 0;
-    virtual void SetCaption(const std::string& Caption) = 0;
+    virtual void SetCaption(const std::string& Utf8Caption) = 0;
     virtual TPoint ClientSize() = 0;
 };
 
@@ -40,7 +46,9 @@ public:
     virtual ~THost() = default;
     // Connects to the window system; EPlatformError when there is none to connect to.
     virtual void Open() = 0;
+    // The desktop's logical resolution: 96 unless it says otherwise.
     virtual int PixelsPerInch() { return 96; }
+    // A window not yet shown; EPlatformError when the window system cannot make or draw it.
     virtual std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) = 0;
     // The next event without waiting; false when none is queued.
     virtual bool PollEvent(THostEvent& Event) = 0;
@@ -50,8 +58,10 @@ public:
     // Blocks until an event arrives; false when no more can arrive (a test's queue ran dry).
     virtual bool WaitEvent(THostEvent& Event) = 0;
     // Tells the user about an error, where there is a screen to tell it on; stderr is already done.
+    // Both in UTF-8.
     virtual void ShowError(const std::string& /*Title*/, const std::string& /*Text*/) {}
 };
 
-// Defined once by the host linked in: platform/sdl for the program, platform/headless for tests.
+// Defined once by the unit linked in: a host folder's (platform/headless for tests, platform/win32),
+// or a chooser among the hosts a build carries (platform/HostChoice.cpp: Xlib or Wayland).
 std::unique_ptr<THost> CreateDefaultHost();

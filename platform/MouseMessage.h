@@ -10,5 +10,8 @@ struct TMouseMessage {
     TMouseButton Button = mbLeft;  // of a press or release
     TShiftState Shift;             // keys and buttons held; ssDouble on the press of a double click
     int X = 0, Y = 0;              // in the form's client pixels
-    int WheelDelta = 0;            // notches, away from the user positive
+    // maWheel: notches; of the wheel, away from the user positive; of a sideways wheel (Horizontal),
+    // to the right positive. Hosts report either as it comes; the form decides how it scrolls.
+    int WheelDelta = 0;
+    bool Horizontal = false;
 };

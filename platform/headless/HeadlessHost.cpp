@@ -2,7 +2,7 @@
 #include "platform/headless/HeadlessHost.h"
 
 THeadlessWindow::THeadlessWindow(const TWindowParams& Params)
-    : FOuter(Params.Outer), FCaption(Params.Caption), FIcon(Params.Icon.begin(), Params.Icon.end()),
+    : FOuter(Params.Outer), FCaption(Params.Caption), FIcons(Params.Icons.begin(), Params.Icons.end()),
       FWidth(Params.Outer.Width()), FHeight(Params.Outer.Height()),
       FPixels(static_cast<std::size_t>(FWidth) * FHeight, 0)
 {

@@ -14,16 +14,16 @@ public:
     void Show() override { FShown = true; }
     TFrameBuffer Frame() override;
     void Present(std::span<const TRect> Rects) override;
-    void SetCaption(const std::string& Caption) override { FCaption = Caption; }
+    void SetCaption(const std::string& Utf8Caption) override { FCaption = Utf8Caption; }
     TPoint ClientSize() override { return {FWidth, FHeight}; }
 
     // The frame as last painted, 0x00RRGGBB.
     std::uint32_t Pixel(int X, int Y) const { return FPixels.at(static_cast<std::size_t>(Y) * FWidth + X); }
     void Resize(int Width, int Height);
     bool Shown() const { return FShown; }
-    const std::string& Caption() const { return FCaption; }
+    const std::string& Caption() const { return FCaption; }  // UTF-8, as every host gets it
     const TRect& Outer() const { return FOuter; }
-    const std::vector<unsigned char>& Icon() const { return FIcon; }
+    const std::vector<TIconImage>& Icons() const { return FIcons; }
     // What the last present showed, and how many presents there were.
     const std::vector<TRect>& LastPresented() const { return FLastPresented; }
     int PresentCount() const { return FPresentCount; }
@@ -31,7 +31,7 @@ public:
 private:
     TRect FOuter;
     std::string FCaption;
-    std::vector<unsigned char> FIcon;
+    std::vector<TIconImage> FIcons;
     int FWidth, FHeight;
     std::vector<std::uint32_t> FPixels;
     std::vector<TRect> FLastPresented;

@@ -282,14 +282,12 @@ TShiftState TWaylandHost::Shift() const
     return S;
 }
 
-void TWaylandHost::PushMouse(TMouseAction Action, TMouseButton Button, int WheelDelta, TShiftState Extra)
+THostEvent* TWaylandHost::PushMouse(TMouseAction Action, TMouseButton Button, int WheelDelta)
 {
     TWaylandWindow* W = FGrab == TGrab::Client ? FGrabWindow : FPointerWindow;
-    if (!W) return;
-    THostEvent E{THostEventKind::Mouse, W, {Action, Button, Shift(), FX, FY - W->TitleHeight(), WheelDelta}, {}};
-    for (TShiftStateMember M : {ssShift, ssDouble})
-        if (Extra.Contains(M)) E.Mouse.Shift.Include(M);
-    Push(E);
+    if (!W) return nullptr;
+    Push({THostEventKind::Mouse, W, {Action, Button, Shift(), FX, FY - W->TitleHeight(), WheelDelta}, {}});
+    return &FQueue.back();
 }
 
 void TWaylandHost::SetCursor(std::uint32_t Serial)
@@ -340,8 +338,7 @@ void TWaylandHost::PointerMotion(void* Data, wl_pointer*, std::uint32_t, wl_fixe
     TWaylandWindow* W = Self->FPointerWindow;
     // Over the title bar the pointer is the bar's, unless a press in the client holds it.
     bool OverClient = W && Self->FY >= W->TitleHeight();
-    if (Self->FGrab == TGrab::Client || (Self->FGrab == TGrab::None && OverClient))
-        Self->PushMouse(maMove, mbLeft, 0, {});
+    if (Self->FGrab == TGrab::Client || (Self->FGrab == TGrab::None && OverClient)) Self->PushMouse(maMove, mbLeft, 0);
 }
 
 void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, std::uint32_t Time,
@@ -375,14 +372,14 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
         Self->FPressWasDouble = Double;  // the click after a double click starts a new pair
         Self->FPressed = true, Self->FPressTime = Time, Self->FPressButton = B;
         Self->FPressX = Self->FX, Self->FPressY = Self->FY;
-        Self->PushMouse(maDown, B, 0, Double ? TShiftState{ssDouble} : TShiftState{});
+        if (THostEvent* E = Self->PushMouse(maDown, B, 0); E && Double) E->Mouse.Shift.Include(ssDouble);
         return;
     }
     if (!Self->FButtons.Contains(Held)) return;
     Self->FButtons.Exclude(Held);
     TGrab Grab = Self->FGrab;
     TWaylandWindow* W = Self->FGrabWindow;
-    if (Grab == TGrab::Client) Self->PushMouse(maUp, B, 0, {});
+    if (Grab == TGrab::Client) Self->PushMouse(maUp, B, 0);
     if (!AnyButton(Self->FButtons)) Self->FGrab = TGrab::None, Self->FGrabWindow = nullptr;
     // A close button acts when let go over it, as buttons do.
     if (Grab == TGrab::CloseButton && B == mbLeft && W && W == Self->FPointerWindow && W->TitleBar() &&
@@ -395,10 +392,10 @@ void TWaylandHost::Wheel(std::uint32_t Axis, int Notches)
     if (Notches == 0) return;
     bool OverClient = FPointerWindow && FY >= FPointerWindow->TitleHeight();
     if (FGrab != TGrab::Client && !(FGrab == TGrab::None && OverClient)) return;
-    // Wayland counts down and right positive; the layer counts away from the user, and a sideways
-    // wheel scrolls as Shift with the wheel does.
-    PushMouse(maWheel, mbLeft, -Notches,
-              Axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? TShiftState{ssShift} : TShiftState{});
+    // Wayland counts down and right positive; the layer counts the wheel away from the user, and
+    // a sideways one to the right.
+    bool Sideways = Axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL;
+    if (THostEvent* E = PushMouse(maWheel, mbLeft, Sideways ? Notches : -Notches)) E->Mouse.Horizontal = Sideways;
 }
 
 void TWaylandHost::PointerAxisDiscrete(void* Data, wl_pointer*, std::uint32_t Axis, std::int32_t Discrete)

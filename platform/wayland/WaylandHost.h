@@ -77,9 +77,9 @@ private:
     void Read(int TimeoutMs);
     TWaylandWindow* WindowOf(wl_surface* Surface) const;
     TShiftState Shift() const;
-    // A mouse message for the window under the pointer or holding it, in client pixels.
-    // Extra (ssDouble, or ssShift for a sideways wheel) joins the keys and buttons held.
-    void PushMouse(TMouseAction Action, TMouseButton Button, int WheelDelta, TShiftState Extra);
+    // Queues a mouse message for the window under the pointer or holding it, in client pixels;
+    // the message, valid until the next is queued, or nullptr when no window is to have it.
+    THostEvent* PushMouse(TMouseAction Action, TMouseButton Button, int WheelDelta);
     void Wheel(std::uint32_t Axis, int Notches);
     void SetCursor(std::uint32_t Serial);
 

@@ -8,8 +8,9 @@
 #include "platform/HostChoice.h"
 #include "platform/SysUtils.h"
 #include "platform/x11/X11Window.h"
-#include "platform/x11/XErrors.h"
-#include "platform/x11/XResources.h"
+#include "platform/xlib/XErrors.h"
+#include "platform/xlib/XResources.h"
+#include "platform/xlib/XShiftState.h"
 
 namespace {
 
@@ -21,29 +22,6 @@ bool IsDirectVisual(const XVisualInfo& V)
 {
     return V.c_class == TrueColor && V.depth == 24 && V.red_mask == 0xFF0000 && V.green_mask == 0xFF00 &&
            V.blue_mask == 0xFF;
-}
-
-TShiftState ShiftOf(unsigned State)
-{
-    TShiftState S;
-    if (State & ShiftMask) S.Include(ssShift);
-    if (State & ControlMask) S.Include(ssCtrl);
-    if (State & Mod1Mask) S.Include(ssAlt);
-    if (State & Button1Mask) S.Include(ssLeft);
-    if (State & Button2Mask) S.Include(ssMiddle);
-    if (State & Button3Mask) S.Include(ssRight);
-    return S;
-}
-
-// The layer's button for an X one, and the bit it has in an event's state.
-bool MapButton(unsigned In, TMouseButton& Out, unsigned& Mask)
-{
-    switch (In) {
-        case Button1: Out = mbLeft, Mask = Button1Mask; return true;
-        case Button2: Out = mbMiddle, Mask = Button2Mask; return true;
-        case Button3: Out = mbRight, Mask = Button3Mask; return true;
-        default: return false;
-    }
 }
 
 std::string DisplayName()
@@ -119,18 +97,16 @@ bool TX11Host::TranslateButton(const XButtonEvent& In, THostEvent& Out)
     bool Down = In.type == ButtonPress;
     if (In.button >= 4 && In.button <= 7) {
         if (!Down) return false;
-        // 4 and 5 turn the wheel away and towards; 6 and 7 tilt it, which scrolls as Shift with the wheel does.
-        int Delta = In.button == 4 || In.button == 6 ? 1 : -1;
-        Out.Mouse = {maWheel, mbLeft, ShiftOf(In.state), In.x, In.y, Delta};
-        if (In.button >= 6) Out.Mouse.Shift.Include(ssShift);
+        // 4 and 5 turn the wheel away and towards; 6 and 7 tilt it left and right.
+        bool Sideways = In.button >= 6;
+        int Delta = In.button == 4 || In.button == 7 ? 1 : -1;
+        Out.Mouse = {maWheel, mbLeft, ShiftStateOf(In.state), In.x, In.y, Delta, Sideways};
         return true;
     }
     TMouseButton Button;
-    unsigned Mask;
-    if (!MapButton(In.button, Button, Mask)) return false;
-    // The state is the one before this event: the button pressed is not in it yet, the one let go still is.
-    unsigned State = Down ? In.state | Mask : In.state & ~Mask;
-    Out.Mouse = {Down ? maDown : maUp, Button, ShiftOf(State), In.x, In.y, 0};
+    unsigned Bit;
+    if (!LayerButtonOf(In.button, Button, Bit)) return false;
+    Out.Mouse = {Down ? maDown : maUp, Button, ShiftStateAfterButton(In.state, In.button, Down), In.x, In.y, 0};
     if (Down) {
         bool Double = !FPressWasDouble && In.button == FPressButton && In.window == FPressWindow &&
                       In.time - FPressTime <= DoubleClickTime && std::abs(In.x - FPressX) <= DoubleClickSlop &&
@@ -159,7 +135,7 @@ bool TX11Host::Translate(XEvent& In, THostEvent& Out)
         case MotionNotify:
             if (Modal) return false;
             Out.Kind = THostEventKind::Mouse;
-            Out.Mouse = {maMove, mbLeft, ShiftOf(In.xmotion.state), In.xmotion.x, In.xmotion.y, 0};
+            Out.Mouse = {maMove, mbLeft, ShiftStateOf(In.xmotion.state), In.xmotion.x, In.xmotion.y, 0};
             return true;
         case ButtonPress:
         case ButtonRelease:

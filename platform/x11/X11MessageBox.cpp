@@ -1,6 +1,8 @@
 // Drawn with the server's own core font, so that an error can be told even when fonts are the trouble.
 #include "platform/x11/X11MessageBox.h"
 
+#include "platform/x11/X11Title.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -11,18 +13,16 @@ namespace {
 
 constexpr int Margin = 16, ButtonWidth = 80, ButtonHeight = 26, MinWidth = 240, MaxLines = 40;
 
-// Core fonts know Latin-1 at best; anything else shows as '?' rather than as stray bytes.
-std::vector<std::string> LinesOf(const std::string& Text)
+// The core font is Latin-1 at best: whatever it cannot show is a '?', one per character.
+std::vector<std::string> LinesOf(const std::string& Utf8Text)
 {
     std::vector<std::string> Lines(1);
-    for (unsigned char C : Text) {
+    for (char C : Latin1(Utf8Text)) {
         if (C == '\n') {
             if (Lines.size() == MaxLines) break;
             Lines.emplace_back();
-        } else if (C >= 0x80) {
-            if (C >= 0xC0) Lines.back() += '?';  // one per UTF-8 sequence, not per byte
-        } else if (C >= ' ') {
-            Lines.back() += static_cast<char>(C);
+        } else if (static_cast<unsigned char>(C) >= ' ') {
+            Lines.back() += C;
         }
     }
     return Lines;
@@ -72,10 +72,7 @@ TX11MessageBox::TX11MessageBox(Display* D, const TX11Atoms& Atoms, Window Owner,
     Hints.flags = InputHint;
     Hints.input = True;
     XSetWMProperties(D, FWindow, nullptr, nullptr, nullptr, 0, &Size, &Hints, nullptr);
-    XChangeProperty(D, FWindow, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Title.data()), static_cast<int>(Title.size()));
-    XChangeProperty(D, FWindow, Atoms.NetWmName, Atoms.Utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Title.data()), static_cast<int>(Title.size()));
+    SetTitle(D, FWindow, Atoms, Title);
     if (Owner != None) XSetTransientForHint(D, FWindow, Owner);
     XChangeProperty(D, FWindow, Atoms.NetWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&Atoms.NetWmWindowTypeDialog), 1);

@@ -5,34 +5,21 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
-#include "platform/CodePage.h"
-#include "platform/IconImage.h"
 #include "platform/SysUtils.h"
 #include "platform/x11/X11Host.h"
-
-namespace {
-
-// WM_NAME is Latin-1 by the old rules; window managers that know better read _NET_WM_NAME.
-std::string Latin1(std::u32string_view Text)
-{
-    std::string Out;
-    for (char32_t C : Text) Out += C <= 0xFF ? static_cast<char>(C) : '?';
-    return Out;
-}
-
-}  // namespace
+#include "platform/x11/X11Title.h"
 
 TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, const TX11Atoms& Atoms,
                        const TWindowParams& Params)
     : FHost(Host), FDisplay(D), FAtoms(Atoms), FVisual(Visual), FOuter(Params.Outer)
 {
     FClient = {std::max(1, Params.Outer.Width()), std::max(1, Params.Outer.Height())};
-    // Decoded first: a bad icon then fails before anything is made on the server.
+    // Every size, each as width, height and its pixels: the desktop picks the one it shows best.
     // Format 32 properties are longs in Xlib, whatever their width on the wire.
     std::vector<long> IconData;
-    if (!Params.Icon.empty()) {
-        TIconImage Icon = DecodeIcon(Params.Icon);
-        IconData = {Icon.Width, Icon.Height};
+    for (const TIconImage& Icon : Params.Icons) {
+        IconData.push_back(Icon.Width);
+        IconData.push_back(Icon.Height);
         IconData.insert(IconData.end(), Icon.Pixels.begin(), Icon.Pixels.end());
     }
     Window Root = RootWindow(D, Visual.screen);
@@ -92,15 +79,7 @@ void TX11Window::Show()
     XFlush(FDisplay);
 }
 
-void TX11Window::SetCaption(const std::string& Caption)
-{
-    std::u32string Text = AnsiToCodePoints(Caption);
-    std::string Old = Latin1(Text), Utf8 = CodePointsToUtf8(Text);
-    XChangeProperty(FDisplay, FWindow, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Old.data()), static_cast<int>(Old.size()));
-    XChangeProperty(FDisplay, FWindow, FAtoms.NetWmName, FAtoms.Utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(Utf8.data()), static_cast<int>(Utf8.size()));
-}
+void TX11Window::SetCaption(const std::string& Utf8Caption) { SetTitle(FDisplay, FWindow, FAtoms, Utf8Caption); }
 
 bool TX11Window::SizeChanged(int Width, int Height)
 {

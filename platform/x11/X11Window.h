@@ -23,7 +23,7 @@ public:
     void Show() override;
     TFrameBuffer Frame() override;
     void Present(std::span<const TRect> Rects) override;
-    void SetCaption(const std::string& Caption) override;
+    void SetCaption(const std::string& Utf8Caption) override;
     TPoint ClientSize() override { return FClient; }
 
     Window Handle() const { return FWindow; }

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "AppFixture.h"
-#include "Process.h"
+#include "Program.h"
 
 namespace e2e {
 namespace {
@@ -19,18 +19,16 @@ std::string Lower(std::string S)
 
 void ExpectFailsWithDisplayMessage(const std::vector<std::string>& Add)
 {
-    TempDir Dir;
-    pid_t Pid = Spawn({LETTERBOARD_EXE}, ProgramEnvironment(Add), Dir.File("out"), Dir.File("err"));
-    std::optional<int> Ws = WaitForExit(Pid, milliseconds(3000 * SlowFactor));
-    if (!Ws) EndProcess(Pid, false);
+    Program P(ProgramEnvironment(Add));
+    std::optional<int> Ws = P.WaitForExit(milliseconds(3000 * SlowFactor));
     ASSERT_TRUE(Ws.has_value()) << "still running after " << 3000 * SlowFactor << " ms";
-    std::string Err = ReadFile(Dir.File("err"));
+    std::string Err = P.Stderr();
     EXPECT_TRUE(WIFEXITED(*Ws)) << "the program " << DescribeStatus(*Ws) << "; stderr:\n" << Err;
     EXPECT_NE(WIFEXITED(*Ws) ? WEXITSTATUS(*Ws) : 0, 0) << "exit code 0 without a display";
     EXPECT_NE(Lower(Err).find("display"), std::string::npos) << "stderr does not mention the display:\n" << Err;
     EXPECT_EQ(Err.find("Sanitizer"), std::string::npos) << Err;
     EXPECT_EQ(Err.find("runtime error"), std::string::npos) << Err;
-    EXPECT_EQ(ReadFile(Dir.File("out")), "");
+    EXPECT_EQ(P.Stdout(), "");
 }
 
 TEST(LetterBoardWithoutDisplay, NoDisplaySetExitsNonZeroWithMessage)

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -56,8 +56,7 @@ protected:
         ASSERT_NE(FDisplay, nullptr) << "cannot connect to Xvfb at " << FServer->DisplayName();
         ASSERT_TRUE(HasXTest(FDisplay));
         FWeston = std::make_unique<Weston>(FServer->DisplayName());
-        FPid = Spawn({LETTERBOARD_EXE}, ProgramEnvironment(FWeston->ClientEnvironment()), FDir.File("stdout.txt"),
-                     FDir.File("stderr.txt"));
+        FProgram = std::make_unique<Program>(ProgramEnvironment(FWeston->ClientEnvironment()));
         bool Shown = false;
         Image Root = WaitFor(
             [](const Image& I) {
@@ -68,7 +67,7 @@ protected:
         FClient = FaceOf(Root);
         ASSERT_TRUE(Shown) << "no board of " << ClientW << " x " << ClientH << " appeared; the face found spans "
                            << FClient.Right - FClient.Left << " x " << FClient.Bottom - FClient.Top << "\nstderr:\n"
-                           << ReadFile(FDir.File("stderr.txt")) << "\nweston:\n"
+                           << FProgram->Stderr() << "\nweston:\n"
                            << FWeston->Log();
         // weston takes XTEST's pointer once the pointer has come into its window from outside.
         MoveTo(FDisplay, OutputW + 100, OutputH + 100);
@@ -78,15 +77,18 @@ protected:
     void TearDown() override
     {
         if (HasFailure() && FDisplay) {
+            // Beside the test binary's working directory, which ctest sets to the suite's build folder.
             const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string Path = std::string(E2E_ARTIFACT_DIR) + "/" + Info->test_suite_name() + "." + Info->name();
-            mkdir(E2E_ARTIFACT_DIR, 0755);
-            SavePpm(Root(), Path + ".last.ppm");
-        }
-        if (HasFailure())
-            std::printf("[ e2e ] program stderr:\n%s\n[ e2e ] weston:\n%s\n", ReadFile(FDir.File("stderr.txt")).c_str(),
+            std::error_code Ignored;
+            std::filesystem::path Dir = std::filesystem::current_path(Ignored) / "artifacts";
+            std::filesystem::create_directories(Dir, Ignored);
+            std::string Base = (Dir / Info->test_suite_name()).string() + "." + Info->name();
+            SavePpm(Root(), Base + ".last.ppm");
+            std::printf("[ e2e ] screen in %s.last.ppm\n[ e2e ] program stderr:\n%s\n[ e2e ] weston:\n%s\n",
+                        Base.c_str(), FProgram ? FProgram->Stderr().c_str() : "",
                         FWeston ? FWeston->Log().c_str() : "");
-        if (FPid > 0) EndProcess(FPid, false);
+        }
+        FProgram.reset();
         FWeston.reset();
         if (FDisplay) XCloseDisplay(FDisplay);
         FServer.reset();
@@ -150,19 +152,11 @@ protected:
         EXPECT_TRUE(PointerShownAt(X, Y)) << "weston did not show the pointer where it was moved";
     }
 
-    std::optional<int> WaitForProgramExit(milliseconds Timeout)
-    {
-        std::optional<int> Ws = WaitForExit(FPid, Timeout);
-        if (Ws) FPid = -1;
-        return Ws;
-    }
-
     Display* FDisplay = nullptr;
     Rect FClient;  // on the root
-    TempDir FDir;
     std::unique_ptr<XServer> FServer;
     std::unique_ptr<Weston> FWeston;
-    pid_t FPid = -1;
+    std::unique_ptr<Program> FProgram;
 };
 
 TEST_F(LetterBoardOnWayland, ShowsAllFifteenLettersAndDragsOneByThePointerOffset)
@@ -173,7 +167,10 @@ TEST_F(LetterBoardOnWayland, ShowsAllFifteenLettersAndDragsOneByThePointerOffset
 
     Rect Ink = InkBox(Before, OwnBand(1));
     Point G{(Ink.Left + Ink.Right) / 2, 20};
-    Drag(FDisplay, RootX(G.X), RootY(G.Y), RootX(G.X + 150), RootY(G.Y + 100));
+    Approach(G.X, G.Y);
+    Press(FDisplay);
+    for (int I = 1; I <= 10; ++I) MoveTo(FDisplay, RootX(G.X + 15 * I), RootY(G.Y + 10 * I));
+    Release(FDisplay);
     MoveAway();
 
     const Rect Old = OwnBand(1), New{Old.Left + 150, Old.Top + 100, Old.Right + 150, Old.Bottom + 100};
@@ -183,7 +180,7 @@ TEST_F(LetterBoardOnWayland, ShowsAllFifteenLettersAndDragsOneByThePointerOffset
         Moved);
     EXPECT_TRUE(Moved) << "tile 1 did not show displaced by exactly (+150, +100) with its old place cleared";
     EXPECT_TRUE(SameRegion(After, {0, 45, 100, ClientH}, Before, 0, 45)) << "the other tiles changed";
-    EXPECT_EQ(ReadFile(FDir.File("stderr.txt")), "");
+    EXPECT_EQ(FProgram->Stderr(), "");
 }
 
 // The compositor sends the release to the window the press was in, wherever the pointer is: the
@@ -213,7 +210,7 @@ TEST_F(LetterBoardOnWayland, ReleaseOutsideTheWindowEndsTheDrag)
     else
         EXPECT_TRUE(All(After, {100, 0, ClientW - 60, ClientH - 30}, Background))
             << "tile 2 followed the pointer back after the release";
-    EXPECT_EQ(ReadFile(FDir.File("stderr.txt")), "");
+    EXPECT_EQ(FProgram->Stderr(), "");
 }
 
 TEST_F(LetterBoardOnWayland, CloseButtonEndsTheProgramWithExitZero)
@@ -222,11 +219,11 @@ TEST_F(LetterBoardOnWayland, CloseButtonEndsTheProgramWithExitZero)
     Approach(ClientW - 12, -12);
     Press(FDisplay);
     Release(FDisplay);
-    std::optional<int> Ws = WaitForProgramExit(CloseTimeout);
+    std::optional<int> Ws = FProgram->WaitForExit(CloseTimeout);
     ASSERT_TRUE(Ws.has_value()) << "still running after its close button was clicked";
     EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << "the program " << DescribeStatus(*Ws);
-    EXPECT_EQ(ReadFile(FDir.File("stderr.txt")), "");
-    EXPECT_EQ(ReadFile(FDir.File("stdout.txt")), "");
+    EXPECT_EQ(FProgram->Stderr(), "");
+    EXPECT_EQ(FProgram->Stdout(), "");
 }
 
 // A compositor with no input devices offers no seat: the program says so and ends, never runs
@@ -234,13 +231,10 @@ TEST_F(LetterBoardOnWayland, CloseButtonEndsTheProgramWithExitZero)
 TEST(LetterBoardOnHeadlessWeston, SaysThereIsNoPointerAndExitsNonZero)
 {
     Weston Compositor("");
-    TempDir Dir;
-    pid_t Pid =
-        Spawn({LETTERBOARD_EXE}, ProgramEnvironment(Compositor.ClientEnvironment()), Dir.File("out"), Dir.File("err"));
-    std::optional<int> Ws = WaitForExit(Pid, milliseconds(3000 * SlowFactor));
-    if (!Ws) EndProcess(Pid, false);
+    Program Board(ProgramEnvironment(Compositor.ClientEnvironment()));
+    std::optional<int> Ws = Board.WaitForExit(milliseconds(3000 * SlowFactor));
     ASSERT_TRUE(Ws.has_value()) << "still running on a compositor without input";
-    std::string Err = ReadFile(Dir.File("err"));
+    std::string Err = Board.Stderr();
     EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) != 0) << "the program " << DescribeStatus(*Ws) << "\n" << Err;
     EXPECT_NE(Err.find("no pointer"), std::string::npos) << Err;
     EXPECT_NE(Err.find("wayland-e2e"), std::string::npos) << "the message does not name the display:\n" << Err;

@@ -127,14 +127,17 @@ TEST_F(X11HostTest, PointerEventsBecomeMessagesWithTheButtonsAndKeysHeld)
     e2e::Release(Input, 3);
     ExpectMessage(NextMouse(), {maUp, mbRight, {}, 40, 50, 0}, "right release");
 
+    // The sideways wheel is reported as such, with no Shift of the host's making: the form decides.
     struct {
         unsigned Button;
         bool WithShift;
         TShiftState Shift;
         int Delta;
+        bool Horizontal;
     } const Wheels[] = {
-        {4, false, {}, 1},         {5, false, {}, -1},      {6, false, {ssShift}, 1},
-        {7, false, {ssShift}, -1}, {4, true, {ssShift}, 1}, {5, true, {ssShift}, -1},
+        {4, false, {}, 1, false},      {5, false, {}, -1, false},      {6, false, {}, -1, true},
+        {7, false, {}, 1, true},       {4, true, {ssShift}, 1, false}, {5, true, {ssShift}, -1, false},
+        {7, true, {ssShift}, 1, true},
     };
     for (const auto& W : Wheels) {
         if (W.WithShift) Key(XK_Shift_L, true);
@@ -142,7 +145,11 @@ TEST_F(X11HostTest, PointerEventsBecomeMessagesWithTheButtonsAndKeysHeld)
         e2e::Release(Input, W.Button);
         if (W.WithShift) Key(XK_Shift_L, false);
         std::string Step = "wheel button " + std::to_string(W.Button) + (W.WithShift ? " with Shift" : "");
-        ExpectMessage(NextMouse(), {maWheel, mbLeft, W.Shift, 40, 50, W.Delta}, Step.c_str());
+        auto Got = NextMouse();
+        ExpectMessage(Got, {maWheel, mbLeft, W.Shift, 40, 50, W.Delta}, Step.c_str());
+        if (Got) {
+            EXPECT_EQ(Got->Horizontal, W.Horizontal) << Step;
+        }
     }
     EXPECT_FALSE(Next(100ms)) << "a wheel's release makes no message";
 }
@@ -235,10 +242,11 @@ TEST_F(X11HostPlainFramesTest, PresentShowsThePaintedRectanglesAndNothingElse)
 TEST_F(X11HostTest, WindowTellsItsCaptionClassAndOwnerAndAsksToBeToldOfAClose)
 {
     auto* W = static_cast<TX11Window*>(Board.get());
-    Board->SetCaption("\xC1\xEE\xF0\xE4");  // Windows-1251 for the Cyrillic word for board
+    // UTF-8 in: as it is for _NET_WM_NAME, Latin-1 for WM_NAME, '?' for what Latin-1 lacks.
+    Board->SetCaption("\u0411\u043E\u0440\u0434 \u00E9t\u00E9");
     XSync(Host->Connection(), False);
-    EXPECT_EQ(e2e::WindowTitle(Input, W->Handle(), true), "\u0411\u043E\u0440\u0434");
-    EXPECT_EQ(e2e::WindowTitle(Input, W->Handle(), false), "????");
+    EXPECT_EQ(e2e::WindowTitle(Input, W->Handle(), true), "\u0411\u043E\u0440\u0434 \u00E9t\u00E9");
+    EXPECT_EQ(e2e::WindowTitle(Input, W->Handle(), false), "???? \xE9t\xE9");
     XClassHint Class{};
     ASSERT_TRUE(XGetClassHint(Input, W->Handle(), &Class));
     EXPECT_STREQ(Class.res_class, "letterboard");
@@ -257,6 +265,16 @@ TEST_F(X11HostTest, WindowTellsItsCaptionClassAndOwnerAndAsksToBeToldOfAClose)
     auto Got = Next();
     ASSERT_TRUE(Got);
     EXPECT_EQ(Got->Kind, THostEventKind::CloseRequested);
+}
+
+// Every image the layer decoded goes to the desktop, which picks the size it shows.
+TEST_F(X11HostTest, IconPropertyHoldsEveryImageGiven)
+{
+    const TIconImage Icons[] = {{2, 1, {0xFF112233, 0x00000000}}, {1, 2, {0x80FFFFFF, 0xFF000000}}};
+    auto Iconed = Host->CreateWindow({Outer, "Iconed", Icons});
+    XSync(Host->Connection(), False);
+    EXPECT_EQ(e2e::Property32(Input, static_cast<TX11Window*>(Iconed.get())->Handle(), "_NET_WM_ICON", XA_CARDINAL),
+              (std::vector<unsigned long>{2, 1, 0xFF112233, 0, 1, 2, 0x80FFFFFF, 0xFF000000}));
 }
 
 // A window manager says how thick its frame is; the client shrinks so that the outer size is the form's.
@@ -278,7 +296,7 @@ TEST_F(X11HostTest, FrameExtentsShrinkTheClientToKeepTheOuterSize)
 TEST_F(X11HostTest, ErrorBoxIsModalOverTheWindowUntilItsButtonIsClicked)
 {
     auto* W = static_cast<TX11Window*>(Board.get());
-    Host->ShowError("Board", "Invalid class typecast");
+    Host->ShowError("Board \u0411", "Invalid class typecast");
     Host->ShowError("Board", "a second error while the first is shown");  // told on stderr only
     XSync(Host->Connection(), False);
     Window Box = Host->MessageBoxHandle();
@@ -287,7 +305,8 @@ TEST_F(X11HostTest, ErrorBoxIsModalOverTheWindowUntilItsButtonIsClicked)
     for (int I = 0; I < 100 && !e2e::IsMapped(Input, Box); ++I) Next(20ms);
     ASSERT_TRUE(e2e::IsMapped(Input, Box));
     G = e2e::RootGeometry(Input, Box);
-    EXPECT_EQ(e2e::WindowTitle(Input, Box, true), "Board");
+    EXPECT_EQ(e2e::WindowTitle(Input, Box, true), "Board \u0411");
+    EXPECT_EQ(e2e::WindowTitle(Input, Box, false), "Board ?");
     Window Owner = None;
     ASSERT_TRUE(XGetTransientForHint(Input, Box, &Owner));
     EXPECT_EQ(Owner, W->Handle());

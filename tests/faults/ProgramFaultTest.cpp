@@ -1,71 +1,65 @@
 // The real program when the machine fails it: no display, a display that goes away, no font.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+#include <sys/wait.h>
 
 #include <chrono>
-#include <csignal>
-#include <filesystem>
 #include <fstream>
 
-#include "tests/soak/ChildProcess.h"
-#include "tests/soak/XProbe.h"
+#include "Program.h"
+#include "XServer.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const std::vector<std::string> NoDisplayVars = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+using e2e::DescribeStatus;
+using e2e::Program;
+using e2e::ProgramEnvironment;
 
 // An exit of its own making with a message, not a signal and not silence.
-void ExpectCleanFailure(const std::optional<TChildEnd>& End, const std::string& Err)
+void ExpectCleanFailure(Program& P)
 {
-    ASSERT_TRUE(End.has_value()) << "the program did not end; stderr: " << Err;
-    EXPECT_EQ(End->Signal, 0) << "killed by signal " << End->Signal << "; stderr: " << Err;
-    EXPECT_TRUE(End->Exited);
-    EXPECT_NE(End->Code, 0) << "stderr: " << Err;
+    std::optional<int> Ws = P.WaitForExit(15s * e2e::SlowFactor);
+    std::string Err = P.Stderr();
+    ASSERT_TRUE(Ws.has_value()) << "the program did not end; stderr: " << Err;
+    EXPECT_TRUE(WIFEXITED(*Ws)) << "the program " << DescribeStatus(*Ws) << "; stderr: " << Err;
+    EXPECT_NE(WIFEXITED(*Ws) ? WEXITSTATUS(*Ws) : 0, 0) << "stderr: " << Err;
     EXPECT_FALSE(Err.empty());
+    EXPECT_EQ(Err.find("Sanitizer"), std::string::npos) << Err;
 }
 
 TEST(ProgramFaults, NoDisplayEndsWithAMessage)
 {
-    TChildProcess Program({LETTERBOARD_PROGRAM}, {}, NoDisplayVars);
-    auto End = Program.WaitFor(10s);
-    std::string Err = Program.Stderr();
-    ExpectCleanFailure(End, Err);
-    EXPECT_NE(Err.find("no display"), std::string::npos) << Err;
+    Program P(ProgramEnvironment());
+    ExpectCleanFailure(P);
+    EXPECT_NE(P.Stderr().find("no display"), std::string::npos) << P.Stderr();
 }
 
 TEST(ProgramFaults, DisplayGoingAwayEndsTheProgram)
 {
-    auto Server = std::make_unique<TPrivateXServer>();
-    TChildProcess Program({LETTERBOARD_PROGRAM}, {{"DISPLAY", Server->Display()}},
-                          {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    Display* D = XOpenDisplay(Server->Display().c_str());
+    e2e::XServer Server;
+    Program P(ProgramEnvironment({"DISPLAY=" + Server.DisplayName()}));
+    Display* D = XOpenDisplay(Server.DisplayName().c_str());
     ASSERT_NE(D, nullptr);
-    auto Window = WaitForWindow(D, "Form1", 15s);
+    Window W = e2e::WaitForWindow(D, P, "Form1", 15s * e2e::SlowFactor);
     XCloseDisplay(D);
-    ASSERT_TRUE(Window.has_value()) << "the window did not appear; stderr: " << Program.Stderr();
-    Server->Stop();
-    auto End = Program.WaitFor(5s);
-    std::string Err = Program.Stderr();
-    ExpectCleanFailure(End, Err);
-    EXPECT_NE(Err.find(Server->Display()), std::string::npos) << "the message should name the display: " << Err;
+    ASSERT_NE(W, None) << "the window did not appear; stderr: " << P.Stderr();
+    Server.Kill();
+    ExpectCleanFailure(P);
+    EXPECT_NE(P.Stderr().find(Server.DisplayName()), std::string::npos)
+        << "the message should name the display: " << P.Stderr();
 }
 
 TEST(ProgramFaults, NoUsableFontNamesTheWantedFont)
 {
-    std::filesystem::path Config =
-        std::filesystem::temp_directory_path() / ("letterboard-nofont-" + std::to_string(getpid()) + ".conf");
+    e2e::TempDir Dir;
+    std::string Config = Dir.File("nofont.conf");
     std::ofstream(Config) << "<fontconfig></fontconfig>\n";
-    TPrivateXServer Server;
-    TChildProcess Program({LETTERBOARD_PROGRAM}, {{"DISPLAY", Server.Display()}, {"FONTCONFIG_FILE", Config.string()}},
-                          {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    auto End = Program.WaitFor(15s);
-    std::string Err = Program.Stderr();
-    std::filesystem::remove(Config);
-    ExpectCleanFailure(End, Err);
-    EXPECT_NE(Err.find("'MS Sans Serif'"), std::string::npos) << Err;
+    e2e::XServer Server;
+    Program P(ProgramEnvironment({"DISPLAY=" + Server.DisplayName(), "FONTCONFIG_FILE=" + Config}));
+    ExpectCleanFailure(P);
+    EXPECT_NE(P.Stderr().find("'MS Sans Serif'"), std::string::npos) << P.Stderr();
 }
 
 }  // namespace

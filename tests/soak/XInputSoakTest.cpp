@@ -9,14 +9,17 @@
 #include <random>
 #include <thread>
 
-#include "tests/soak/ChildProcess.h"
-#include "tests/soak/XProbe.h"
+#include "Program.h"
+#include "Screenshot.h"
+#include "XServer.h"
+#include "XWindow.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int ScreenW = 1280, ScreenH = 1024;
+using e2e::Image;
+
 // Tile 1 and any tile dropped near it would overlap; the left button never works there.
 constexpr int KeepOut = 140;
 
@@ -30,7 +33,7 @@ struct TInk {
 };
 
 // The first tile's letter: the pixels unlike the background in its corner of the window.
-std::vector<TInk> FirstTileInk(const TShot& S, std::uint32_t Background)
+std::vector<TInk> FirstTileInk(const Image& S, std::uint32_t Background)
 {
     std::vector<TInk> Ink;
     for (int Y = 0; Y < 33; ++Y)
@@ -40,7 +43,7 @@ std::vector<TInk> FirstTileInk(const TShot& S, std::uint32_t Background)
 }
 
 // Where that ink shows in full, searched over the whole shot.
-std::optional<TOffset> FindInk(const TShot& S, const std::vector<TInk>& Ink)
+std::optional<TOffset> FindInk(const Image& S, const std::vector<TInk>& Ink)
 {
     for (int DY = -40; DY < S.Height; ++DY)
         for (int DX = -60; DX < S.Width; ++DX) {
@@ -65,18 +68,19 @@ void Settle(Display* D)
 
 TEST(XInputSoak, ProgramSurvivesRandomInputAndStillDrags)
 {
-    TPrivateXServer Server(ScreenW, ScreenH);
-    TChildProcess Program({LETTERBOARD_PROGRAM}, {{"DISPLAY", Server.Display()}},
-                          {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    Display* D = XOpenDisplay(Server.Display().c_str());
+    const e2e::XServerOptions Screen;
+    e2e::XServer Server(Screen);
+    e2e::Program Program(e2e::ProgramEnvironment({"DISPLAY=" + Server.DisplayName()}));
+    Display* D = XOpenDisplay(Server.DisplayName().c_str());
     ASSERT_NE(D, nullptr);
     int Event, Error, Major, Minor;
     ASSERT_TRUE(XTestQueryExtension(D, &Event, &Error, &Major, &Minor));
-    auto W = WaitForWindow(D, "Form1", 15s);
-    ASSERT_TRUE(W.has_value()) << Program.Stderr();
+    Window Id = e2e::WaitForWindow(D, Program, "Form1", 15s * e2e::SlowFactor);
+    ASSERT_NE(Id, None) << Program.Stderr();
+    const e2e::Geometry Place = e2e::RootGeometry(D, Id);
     Settle(D);
-    TShot Before = Screenshot(D, *W);
-    const std::uint32_t Background = Before.At(W->Width - 5, W->Height - 5);
+    Image Before = e2e::Grab(D, Id);
+    const std::uint32_t Background = Before.At(Before.Width - 5, Before.Height - 5);
     std::vector<TInk> Ink = FirstTileInk(Before, Background);
     ASSERT_GT(Ink.size(), 20u) << "the first tile is not painted";
 
@@ -86,13 +90,13 @@ TEST(XInputSoak, ProgramSurvivesRandomInputAndStillDrags)
     std::mt19937 Random(0x5eed);
     auto Pick = [&](int N) { return std::uniform_int_distribution<int>(0, N - 1)(Random); };
     int PX = 0, PY = 0;
-    auto InKeepOut = [&](int X, int Y) { return X < W->X + KeepOut && Y < W->Y + KeepOut; };
+    auto InKeepOut = [&](int X, int Y) { return X < Place.X + KeepOut && Y < Place.Y + KeepOut; };
     const int Events = 4000;
     for (int I = 0; I < Events; ++I) {
         int Kind = Pick(100);
         if (Kind < 55) {
-            int X = Pick(3) ? W->X + Pick(W->Width + 40) - 20 : Pick(ScreenW);
-            int Y = Pick(3) ? W->Y + Pick(W->Height + 40) - 20 : Pick(ScreenH);
+            int X = Pick(3) ? Place.X + Pick(static_cast<int>(Place.Width) + 40) - 20 : Pick(Screen.Width);
+            int Y = Pick(3) ? Place.Y + Pick(static_cast<int>(Place.Height) + 40) - 20 : Pick(Screen.Height);
             if (ButtonDown[1] && InKeepOut(X, Y)) continue;
             XTestFakeMotionEvent(D, -1, X, Y, CurrentTime);
             PX = X, PY = Y;
@@ -129,7 +133,8 @@ TEST(XInputSoak, ProgramSurvivesRandomInputAndStillDrags)
         if (KeyDown[K]) XTestFakeKeyEvent(D, Keys[K], False, CurrentTime);
     }
     // Back to the top-left of the board.
-    XTestFakeMotionEvent(D, -1, W->X + W->Width / 2, W->Y + W->Height / 2, CurrentTime);
+    XTestFakeMotionEvent(D, -1, Place.X + static_cast<int>(Place.Width) / 2,
+                         Place.Y + static_cast<int>(Place.Height) / 2, CurrentTime);
     for (int I = 0; I < 200; ++I)
         for (int B : {4, 6}) {
             XTestFakeButtonEvent(D, B, True, CurrentTime);
@@ -138,11 +143,11 @@ TEST(XInputSoak, ProgramSurvivesRandomInputAndStillDrags)
     Settle(D);
     ASSERT_TRUE(Program.Running()) << "the program ended: " << Program.Stderr();
 
-    TShot After = Screenshot(D, *W);
+    Image After = e2e::Grab(D, Id);
     auto Found = FindInk(After, Ink);
     ASSERT_TRUE(Found.has_value()) << "the first tile is not to be seen after the soak";
     const TInk& Grab = Ink[Ink.size() / 2];
-    int GX = W->X + Grab.X + Found->X, GY = W->Y + Grab.Y + Found->Y;
+    int GX = Place.X + Grab.X + Found->X, GY = Place.Y + Grab.Y + Found->Y;
     const int MoveX = 180, MoveY = 120;
     XTestFakeMotionEvent(D, -1, GX, GY, CurrentTime);
     XSync(D, False);
@@ -155,7 +160,7 @@ TEST(XInputSoak, ProgramSurvivesRandomInputAndStillDrags)
     }
     XTestFakeButtonEvent(D, 1, False, CurrentTime);
     Settle(D);
-    TShot Dragged = Screenshot(D, *W);
+    Image Dragged = e2e::Grab(D, Id);
     auto Moved = FindInk(Dragged, Ink);
     ASSERT_TRUE(Moved.has_value()) << "the first tile is not to be seen after the drag";
     EXPECT_EQ(Moved->X - Found->X, MoveX);

@@ -26,7 +26,31 @@ TEST(CodePageTest, AgreesWithIconvOnEveryDefinedByte)
     }
     iconv_close(Conv);
     EXPECT_LE(Undefined, 1);
-    EXPECT_EQ(CodePointsToUtf8(AnsiToCodePoints("\xC0\xDF")), "\xD0\x90\xD0\xAF");  // А Я
+    EXPECT_EQ(AnsiToUtf8("\xC0\xDF"), "\xD0\x90\xD0\xAF");  // А Я
+}
+
+TEST(CodePageTest, Utf8ReadsBackWhatWasWrittenAndEachMalformedSequenceIsOneReplacement)
+{
+    const std::u32string Every = U"A\u00E9\u0416\u20AC\U0001F600\U0010FFFF";
+    EXPECT_EQ(Utf8ToCodePoints(CodePointsToUtf8(Every)), Every);
+    struct Case {
+        const char* What;
+        std::string Utf8;
+        std::u32string Want;
+    };
+    const Case Cases[] = {
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
+        {"a sequence cut by the end", "a\xE2\x82", U"a\uFFFD"},
+        {"a sequence cut by a plain byte", "\xE2\x82z", U"\uFFFDz"},
+        {"an overlong slash", "\xC0\xAF", U"\uFFFD"},
+        {"a surrogate", "\xED\xA0\x80", U"\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD"},
+        {"a byte no sequence starts with", "\xFF", U"\uFFFD"},
+    };
+    for (const Case& C : Cases) EXPECT_EQ(Utf8ToCodePoints(C.Utf8), C.Want) << C.What;
 }
 
 TEST(MulDivTest, RoundsHalvesAwayFromZero)

@@ -22,7 +22,7 @@ struct TDragCase {
 
 }  // namespace
 
-// Tile i stands at (10, 5 + 30 (i - 1)) and is 38 pixels high, so tiles 1 and 2 share rows 35..42.
+// Tile i stands at (10, 5 + 30 (i - 1)) and is 38 pixels high; OverlapTest has the tiles that overlap.
 TEST_F(BoardTest, DragScenarios)
 {
     const TDragCase Cases[] = {
@@ -70,11 +70,6 @@ TEST_F(BoardTest, DragScenarios)
          {{1, 20, 20}},
          0,
          0},
-        {"a press on the overlap picks the later tile",
-         {Down(mbLeft, L, 15, 40), Move(L, 115, 140)},
-         {{1, 10, 5}, {2, 110, 135}},
-         5,
-         5},
         {"a drag from the background picks up nothing it passes",
          {Down(mbLeft, L, 300, 300), Move(L, 15, 70), Move(L, 15, 100), Up(mbLeft, {}, 15, 100)},
          {{3, 10, 65}, {4, 10, 95}},
@@ -117,28 +112,6 @@ TEST_F(BoardTest, CaptureLastsFromTheLeftPressToItsRelease)
     Mouse(maUp, mbLeft, {}, 300, 300);
     Mouse(maDown, mbRight, {ssRight}, 20, 20);
     EXPECT_EQ(Form1->CaptureControl(), nullptr);
-}
-
-TEST_F(BoardTest, ADraggedTilePassesBeneathLaterOnesAndKeepsItsPlaceInTheStack)
-{
-    Mouse(maDown, mbLeft, L, 20, 20);
-    Mouse(maMove, mbLeft, L, 20, 20 + 4 * 30);  // onto tile 5
-    Mouse(maUp, mbLeft, {}, 20, 140);
-    ASSERT_EQ(Tile(1)->Top(), Tile(5)->Top());
-    EXPECT_EQ(Form1->Control(0)->Top(), Tile(1)->Top());
-    EXPECT_EQ(Form1->ControlAtPos({12, 130}), Tile(5));
-    // What shows on the shared rows is tile 5's ink, never tile 1's alone.
-    Tile(1)->SetCaption(std::string(1, static_cast<char>(0xD8)));
-    Tile(5)->SetCaption(std::string(1, static_cast<char>(0xD8)));
-    Tile(1)->Font()->SetColor(0x0000FF);
-    Tile(5)->Font()->SetColor(0x00FF00);
-    Form1->Update();
-    int Red = 0, Green = 0;
-    for (int Y = Tile(5)->Top(); Y < Tile(5)->Top() + 30; ++Y)
-        for (int X = 10; X < 44; ++X)
-            Red += Window().Pixel(X, Y) == 0xFF0000, Green += Window().Pixel(X, Y) == 0x00FF00;
-    EXPECT_EQ(Red, 0);
-    EXPECT_GT(Green, 50);
 }
 
 TEST_F(BoardTest, ADragRepaintsOnlyWhereTheTileWasAndIs)

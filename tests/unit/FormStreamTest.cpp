@@ -3,7 +3,9 @@
 
 #include "BoardFixture.h"
 #include "platform/FormStream.h"
+#include "platform/IconImage.h"
 #include "platform/Resources.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -100,8 +102,20 @@ TEST_F(BoardTest, TheLoadedFormHasTheStoredProperties)
     EXPECT_EQ(Form1->TextHeight(), 13);
     EXPECT_EQ(Window().Outer(), Bounds(192, 114, 511, 509));
     EXPECT_EQ(Window().Caption(), "Form1");
-    EXPECT_EQ(Window().Icon().size(), FindResource("MAINICON").size());
+    ASSERT_EQ(Window().Icons().size(), 1u);  // the icon file holds one image, decoded by the layer
+    EXPECT_EQ(Window().Icons()[0].Pixels, DecodeIcons(FindResource("MAINICON"))[0].Pixels);
     EXPECT_TRUE(Window().Shown());
+}
+
+// The form keeps its caption in the ANSI code page; the window system is told it in UTF-8, once.
+TEST_F(BoardTest, TheHostIsGivenTheCaptionInUtf8)
+{
+    Form1->SetCaption("\xC4\xEE\xF1\xEA\xE0 1");  // Windows-1251 for the Cyrillic word for board
+    EXPECT_EQ(Form1->Caption(), "\xC4\xEE\xF1\xEA\xE0 1");
+    EXPECT_EQ(Window().Caption(), "\u0414\u043E\u0441\u043A\u0430 1");
+    Application->HandleException(Exception("it broke"));
+    ASSERT_EQ(Host().Errors.size(), 1u);
+    EXPECT_EQ(Host().Errors[0], "\u0414\u043E\u0441\u043A\u0430 1: it broke");
 }
 
 TEST_F(BoardTest, BrokenStreamsSayWhereTheyBreak)

@@ -140,7 +140,7 @@ TEST_F(ScrollTest, ATileDraggedPastTheRightEdgeComesBackWithTheBar)
     EXPECT_EQ(Tile(2)->Left(), 10);
 }
 
-TEST_F(ScrollTest, TheWheelScrollsVerticallyAndWithShiftHorizontally)
+TEST_F(ScrollTest, TheWheelScrollsVerticallyAndWithShiftOrTiltedHorizontally)
 {
     Tile(1)->SetLeft(900);
     Tile(2)->SetTop(900);
@@ -150,6 +150,12 @@ TEST_F(ScrollTest, TheWheelScrollsVerticallyAndWithShiftHorizontally)
     EXPECT_EQ(Tile(3)->Top(), 65 - 48);
     Form1->DispatchMouse({maWheel, mbLeft, {ssShift}, 200, 200, -1});
     EXPECT_EQ(Horz().Position(), 24);
+    // Tilted right goes right, as the wheel turned towards the user with Shift does; left goes back.
+    Form1->DispatchMouse({maWheel, mbLeft, {}, 200, 200, 2, true});
+    EXPECT_EQ(Horz().Position(), 72);
+    Form1->DispatchMouse({maWheel, mbLeft, {ssShift}, 200, 200, -1, true});
+    EXPECT_EQ(Horz().Position(), 48);
+    EXPECT_EQ(Vert().Position(), 48) << "a tilt scrolled vertically";
     Form1->DispatchMouse({maWheel, mbLeft, {}, 200, 200, 10});
     EXPECT_EQ(Vert().Position(), 0);
 }
@@ -200,4 +206,28 @@ TEST_F(ScrollTest, TheBarsArePaintedWhereTheyAre)
     for (int X = 10; X < 44; ++X)
         for (int Y = Bar.Top; Y < Bar.Bottom; ++Y)
             EXPECT_NE(Window().Pixel(X, Y), ColorToPixel(Tile(15)->Font()->Color()));
+}
+
+// A bar repaints when its range, page, position or place changes, and only then.
+TEST_F(ScrollTest, ADragStepRepaintsTheBarOnlyWhenItChanges)
+{
+    Tile(1)->SetLeft(900);
+    Form1->Update();
+    const TRect Bar = Horz().BarRect();
+    ASSERT_FALSE(Bar.IsEmpty());
+    auto BarRepainted = [&] {
+        for (const TRect& R : Form1->InvalidRects())
+            if (R.Intersects(Bar)) return true;
+        return false;
+    };
+    Mouse(maDown, mbLeft, {ssLeft}, 20, 50);  // tile 2, within the view: the range stays
+    Mouse(maMove, mbLeft, {ssLeft}, 60, 80);
+    EXPECT_FALSE(BarRepainted());
+    Mouse(maUp, mbLeft, {}, 60, 80);
+    Form1->Update();
+    Mouse(maDown, mbLeft, {ssLeft}, 60, 80);
+    Mouse(maMove, mbLeft, {ssLeft}, 1100, 80);  // past tile 1: the range grows, the thumb shrinks
+    EXPECT_TRUE(BarRepainted());
+    EXPECT_EQ(Horz().Range(), 1090 + 34);
+    Mouse(maUp, mbLeft, {}, 1100, 80);
 }

@@ -154,56 +154,17 @@ TEST_F(BoardTest, TilesShowTheCyrillicGlyphOfTheirCode)
     TTF_Quit();
 }
 
-TEST_F(BoardTest, LaterTilesPaintOverEarlierOnes)
-{
-    const std::string Sha(1, static_cast<char>(0xD8));  // Ш: long solid strokes
-    Tile(1)->SetCaption(Sha);
-    Tile(2)->SetCaption(Sha);
-    Tile(2)->SetTop(Tile(1)->Top());
-    Tile(1)->Font()->SetColor(0x0000FF);
-    Tile(2)->Font()->SetColor(0x00FF00);
-    Form1->Update();
-    int Red = 0, Green = 0;
-    for (int Y = 5; Y < 43; ++Y)
-        for (int X = 10; X < 44; ++X) {
-            Red += Window().Pixel(X, Y) == 0xFF0000;
-            Green += Window().Pixel(X, Y) == 0x00FF00;
-        }
-    EXPECT_GT(Green, 50);
-    EXPECT_EQ(Red, 0);
-}
-
 // A tile drawn over the plain background is its glyph blended over that background, pixel for
-// pixel, and a transparent tile over another shows the other's ink wherever it has none itself.
-TEST_F(BoardTest, TilesBlendOverWhatLiesBeneath)
+// pixel (OverlapTest has tiles over tiles).
+TEST_F(BoardTest, ATileOverThePlainBackgroundIsItsGlyphBlendedOnce)
 {
-    const std::string Sha(1, static_cast<char>(0xD8));  // Ш: long solid strokes
-    Tile(1)->SetCaption(Sha);
-    Tile(2)->SetCaption(Sha);
-    Tile(1)->Font()->SetColor(0x0000FF);
-    Tile(2)->Font()->SetColor(0x00FF00);
-    Tile(2)->SetTop(Tile(1)->Top());
-    Tile(2)->SetLeft(Tile(1)->Left() + 5);  // over the right part of tile 1, its strokes between tile 1's
-    for (int Pass = 0; Pass < 2; ++Pass) {  // the second paint may reuse what the first prepared
-        Form1->InvalidateRect({0, 0, Form1->ClientWidth(), Form1->ClientHeight()});
-        Form1->Update();
-        int RedInTile2 = 0, GreenInTile2 = 0;
-        TRect Over = Tile(2)->BoundsRect().Intersection(Tile(1)->BoundsRect());
-        for (int Y = Over.Top; Y < Over.Bottom; ++Y)
-            for (int X = Over.Left; X < Over.Right; ++X)
-                RedInTile2 += Window().Pixel(X, Y) == 0xFF0000, GreenInTile2 += Window().Pixel(X, Y) == 0x00FF00;
-        EXPECT_GT(RedInTile2, 20) << "tile 1's ink does not show through tile 2, pass " << Pass;
-        EXPECT_GT(GreenInTile2, 20) << "pass " << Pass;
-    }
-
-    // Tile 3 alone, against the same glyph blended straight into a frame of the background colour.
     TLabel* Lone = Tile(3);
     Lone->SetBounds(200, 200, Lone->Width(), Lone->Height());  // clear of the column, where tiles overlap
     const TGlyphMask& Mask = TFontEngine::Instance().Mask(*Lone->Font(), Lone->Caption());
     std::vector<std::uint32_t> Want(static_cast<std::size_t>(Mask.Width) * Mask.Height, ColorToPixel(clBtnFace));
     TCanvas Reference({Want.data(), Mask.Width, Mask.Height, Mask.Width}, {0, 0, Mask.Width, Mask.Height});
     Reference.DrawMask(Mask, 0, 0, ColorToPixel(Lone->Font()->Color()));
-    for (int Pass = 0; Pass < 2; ++Pass) {
+    for (int Pass = 0; Pass < 2; ++Pass) {  // the second paint may reuse what the first prepared
         Form1->InvalidateRect(Lone->BoundsRect());
         Form1->Update();
         int Wrong = 0;

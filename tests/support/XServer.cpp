@@ -24,13 +24,16 @@ std::string FindXvfb()
 
 }  // namespace
 
-XServer::XServer()
+XServer::XServer(const XServerOptions& Options)
 {
     int Fds[2];
     if (pipe2(Fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed: " + std::string(std::strerror(errno)));
+    std::string Screen =
+        std::to_string(Options.Width) + "x" + std::to_string(Options.Height) + "x" + std::to_string(Options.Depth);
     std::vector<std::string> Argv = {
-        FindXvfb(), "-displayfd", std::to_string(Fds[1]), "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten",
+        FindXvfb(), "-displayfd", std::to_string(Fds[1]), "-screen", "0", Screen, "-dpi", "96", "-nolisten",
         "tcp",      "-noreset"};
+    Argv.insert(Argv.end(), Options.Extra.begin(), Options.Extra.end());
     try {
         FPid = Spawn(Argv, EnvironmentWithout({}), FDir.File("xvfb.log"), FDir.File("xvfb.log"), Fds[1]);
     } catch (...) {
@@ -63,5 +66,11 @@ XServer::XServer()
 }
 
 XServer::~XServer() { EndProcess(FPid, true); }
+
+void XServer::Kill()
+{
+    EndProcess(FPid, false);
+    FPid = -1;
+}
 
 }  // namespace e2e

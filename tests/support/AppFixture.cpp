@@ -1,40 +1,18 @@
 #include "AppFixture.h"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "Pointer.h"
 
-#ifndef LETTERBOARD_EXE
-#error "LETTERBOARD_EXE must name the program under test"
-#endif
-#ifndef E2E_LSAN_SUPPRESSIONS
-#error "E2E_LSAN_SUPPRESSIONS must name the LeakSanitizer suppressions file"
-#endif
-#ifndef E2E_ARTIFACT_DIR
-#define E2E_ARTIFACT_DIR "."
-#endif
-
 namespace e2e {
-
-std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& Add)
-{
-    const char* Asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> All = Add;
-    All.push_back(std::string("ASAN_OPTIONS=") + (Asan && *Asan ? std::string(Asan) + ":" : "") + "detect_leaks=1");
-    const char* Lsan = std::getenv("LSAN_OPTIONS");
-    All.push_back(std::string("LSAN_OPTIONS=") + (Lsan && *Lsan ? std::string(Lsan) + ":" : "") +
-                  "suppressions=" E2E_LSAN_SUPPRESSIONS ":print_suppressions=0");
-    return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS", "LSAN_OPTIONS"}, All);
-}
 
 void LetterBoardTest::SetUp()
 {
-    FServer = std::make_unique<XServer>();
+    FServer = std::make_unique<XServer>(ServerOptions());
     FDisplay = XOpenDisplay(FServer->DisplayName().c_str());
     ASSERT_NE(FDisplay, nullptr) << "cannot connect to Xvfb at " << FServer->DisplayName();
     ASSERT_TRUE(HasXTest(FDisplay)) << "Xvfb has no XTEST extension";
@@ -42,22 +20,15 @@ void LetterBoardTest::SetUp()
     MoveTo(FDisplay, 5, 5);
     BeforeLaunch();
 
-    FPid = Spawn({LETTERBOARD_EXE}, ProgramEnvironment({"DISPLAY=" + FServer->DisplayName()}), FDir.File("stdout.txt"),
-                 FDir.File("stderr.txt"));
+    FProgram = std::make_unique<Program>(ProgramEnvironment({"DISPLAY=" + FServer->DisplayName()}));
 
     auto Deadline = std::chrono::steady_clock::now() + WindowTimeout;
-    while (std::chrono::steady_clock::now() < Deadline) {
-        if (FWindow == None) FWindow = FindTopLevel(FDisplay, "Form1", FPid);
-        if (FWindow != None && IsMapped(FDisplay, FWindow)) break;
-        if (auto Ws = WaitForExit(FPid, milliseconds(0))) {
-            FPid = -1;
-            FAIL() << "the program ended before showing its window: " << DescribeStatus(*Ws) << "\nstderr:\n"
-                   << Stderr();
-        }
-        std::this_thread::sleep_for(milliseconds(10));
-    }
-    ASSERT_NE(FWindow, None) << "no window titled Form1 of pid " << FPid << " appeared in time; stderr:\n" << Stderr();
-    ASSERT_TRUE(IsMapped(FDisplay, FWindow)) << "the Form1 window was not mapped in time";
+    FWindow = WaitForWindow(FDisplay, *FProgram, "Form1", WindowTimeout);
+    if (auto Ws = FProgram->Ended())
+        FAIL() << "the program ended before showing its window: " << DescribeStatus(*Ws) << "\nstderr:\n" << Stderr();
+    ASSERT_NE(FWindow, None) << "no mapped window titled Form1 of pid " << FProgram->Pid()
+                             << " appeared in time; stderr:\n"
+                             << Stderr();
     FOrigin = RootGeometry(FDisplay, FWindow);
 
     // Painted: the form's colour in the middle, and nothing changing any more.
@@ -105,11 +76,9 @@ void LetterBoardTest::Keep(const std::string& Name, const Image& Img)
 
 std::optional<int> LetterBoardTest::CloseAndWait()
 {
-    if (FPid <= 0) return std::nullopt;
+    if (!FProgram || !FProgram->Running()) return std::nullopt;
     SendDeleteWindow(FDisplay, FWindow);
-    std::optional<int> Ws = WaitForExit(FPid, CloseTimeout);
-    if (Ws) FPid = -1;
-    return Ws;
+    return FProgram->WaitForExit(CloseTimeout);
 }
 
 void LetterBoardTest::ExpectCleanClose()
@@ -123,8 +92,7 @@ void LetterBoardTest::ExpectCleanClose()
 
 void LetterBoardTest::ExpectRunningQuietly()
 {
-    std::optional<int> Ws = FPid > 0 ? WaitForExit(FPid, milliseconds(0)) : std::nullopt;
-    if (Ws) FPid = -1;
+    std::optional<int> Ws = FProgram ? FProgram->WaitForExit(milliseconds(0)) : std::nullopt;
     EXPECT_FALSE(Ws.has_value()) << "the program ended on its own: " << DescribeStatus(Ws.value_or(0));
     EXPECT_EQ(Stdout(), "") << "the program wrote to stdout";
     EXPECT_EQ(Stderr(), "") << "the program wrote to stderr";
@@ -134,10 +102,12 @@ void LetterBoardTest::TearDown()
 {
     if (HasFailure()) {
         const auto* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string Dir = E2E_ARTIFACT_DIR;
-        mkdir(Dir.c_str(), 0755);
+        // Beside the test binary's working directory, which ctest sets to the suite's build folder.
+        std::error_code Ignored;
+        std::string Dir = (std::filesystem::current_path(Ignored) / "artifacts").string();
+        std::filesystem::create_directories(Dir, Ignored);
         std::string Base = Dir + "/" + Info->test_suite_name() + "." + Info->name();
-        if (FDisplay && FWindow != None && FPid > 0) Keep("last", Shot());
+        if (FDisplay && FWindow != None && FProgram && FProgram->Running()) Keep("last", Shot());
         for (const char* Old : {"first", "before", "after", "off", "step", "end", "timeout", "last"})
             std::remove((Base + "." + Old + ".ppm").c_str());
         for (auto& [Name, Img] : FKept)
@@ -147,8 +117,7 @@ void LetterBoardTest::TearDown()
                     Base.c_str(), Out.c_str(), Err.c_str());
         if (FServer) std::printf("[ e2e ] Xvfb output:\n%s\n", FServer->Log().c_str());
     }
-    if (FPid > 0) EndProcess(FPid, false);
-    FPid = -1;
+    FProgram.reset();
     if (FDisplay) XCloseDisplay(FDisplay);
     FDisplay = nullptr;
     FServer.reset();

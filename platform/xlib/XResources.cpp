@@ -1,5 +1,5 @@
 // Reads the resource string the server keeps on the root window; no resource database needed.
-#include "platform/x11/XResources.h"
+#include "platform/xlib/XResources.h"
 
 #include <X11/Xlib.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-int DesktopPixelsPerInch(void* Connection)
+int DesktopPixelsPerInch(Display* Connection)
 {
-    Display* D = Connection ? static_cast<Display*>(Connection) : XOpenDisplay(nullptr);
+    Display* D = Connection ? Connection : XOpenDisplay(nullptr);
     if (!D) return 0;
     int Dpi = 0;
     if (const char* Resources = XResourceManagerString(D)) {

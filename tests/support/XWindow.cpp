@@ -44,10 +44,11 @@ std::vector<unsigned long> Property32(Display* D, Window W, const char* Name, At
     if (XGetWindowProperty(D, W, XInternAtom(D, Name, False), 0, 1 << 20, False, Type, &ActualType, &Format, &Count,
                            &After, &Data) != Success)
         return Result;
-    // Xlib hands format-32 items back as longs, whatever the size of a long.
+    // Xlib hands format-32 items back as longs, whatever the size of a long, and extends their
+    // sign: an item is the 32 bits on the wire.
     if (Data && ActualType == Type && Format == 32) {
         auto* Items = reinterpret_cast<unsigned long*>(Data);
-        Result.assign(Items, Items + Count);
+        for (unsigned long I = 0; I < Count; ++I) Result.push_back(Items[I] & 0xFFFFFFFFul);
     }
     if (Data) XFree(Data);
     return Result;

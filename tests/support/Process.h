@@ -1,4 +1,4 @@
-// Child processes for the end-to-end tests: start with a chosen environment and output files,
+// Child processes for the tests that run real programs: start with a chosen environment and output files,
 // wait with a deadline, end by PID.
 #pragma once
 
@@ -23,8 +23,10 @@ pid_t Spawn(const std::vector<std::string>& Argv, const std::vector<std::string>
 // The wait status once Pid has ended, or nothing if it is still running at the deadline.
 std::optional<int> WaitForExit(pid_t Pid, std::chrono::milliseconds Timeout);
 
-// Signal (SIGTERM first when Gentle), then SIGKILL if it has not ended in time; always reaps.
-void EndProcess(pid_t Pid, bool Gentle, std::chrono::milliseconds Grace = std::chrono::milliseconds(3000));
+// Signal (SIGTERM first when Gentle), then SIGKILL if it has not ended in time; always reaps, and
+// returns the wait status (nothing if Pid was not a child to reap).
+std::optional<int> EndProcess(pid_t Pid, bool Gentle,
+                              std::chrono::milliseconds Grace = std::chrono::milliseconds(3000));
 
 // "exited with 0", "killed by signal 11 (Segmentation fault)", ...
 std::string DescribeStatus(int Ws);

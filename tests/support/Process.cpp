@@ -79,15 +79,15 @@ std::optional<int> WaitForExit(pid_t Pid, std::chrono::milliseconds Timeout)
     }
 }
 
-void EndProcess(pid_t Pid, bool Gentle, std::chrono::milliseconds Grace)
+std::optional<int> EndProcess(pid_t Pid, bool Gentle, std::chrono::milliseconds Grace)
 {
-    if (Pid <= 0) return;
+    if (Pid <= 0) return std::nullopt;
     if (Gentle) {
         kill(Pid, SIGTERM);
-        if (WaitForExit(Pid, Grace)) return;
+        if (std::optional<int> Ws = WaitForExit(Pid, Grace)) return Ws;
     }
     kill(Pid, SIGKILL);
-    WaitForExit(Pid, std::chrono::milliseconds(10000));
+    return WaitForExit(Pid, std::chrono::milliseconds(10000));
 }
 
 std::string DescribeStatus(int Ws)
@@ -113,7 +113,7 @@ std::string ReadFile(const std::string& Path)
 TempDir::TempDir()
 {
     const char* Base = std::getenv("TMPDIR");
-    std::string Template = std::string(Base && *Base ? Base : "/tmp") + "/letterboard-e2e-XXXXXX";
+    std::string Template = std::string(Base && *Base ? Base : "/tmp") + "/letterboard-test-XXXXXX";
     std::vector<char> Buf(Template.begin(), Template.end());
     Buf.push_back('\0');
     if (!mkdtemp(Buf.data())) throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Process.h"
+#include "Program.h"
 #include "Screenshot.h"
 #include "XServer.h"
 #include "XWindow.h"
@@ -23,31 +24,16 @@ namespace e2e {
 
 using std::chrono::milliseconds;
 
-// Sanitized builds run several times slower; the deadlines stretch with them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int SlowFactor = 3;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int SlowFactor = 3;
-#else
-constexpr int SlowFactor = 1;
-#endif
-#else
-constexpr int SlowFactor = 1;
-#endif
-
 constexpr milliseconds WindowTimeout{10000 * SlowFactor};  // from start to a mapped, painted window
 constexpr milliseconds ReactTimeout{5000 * SlowFactor};    // for the program to show the effect of input
 constexpr milliseconds CloseTimeout{2000 * SlowFactor};    // from WM_DELETE_WINDOW to the exit
-
-// The environment the program runs in: no inherited display or video driver choice, leak checks on
-// when it is built with AddressSanitizer.
-std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& Add);
 
 class LetterBoardTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The screen the test runs on: its size, depth and the server's extensions.
+    virtual XServerOptions ServerOptions() const { return {}; }
     // What the desktop says before the program starts, such as its X resources.
     virtual void BeforeLaunch() {}
 
@@ -67,17 +53,16 @@ protected:
     // Expects the program still running with nothing on stdout or stderr (no sanitizer report, no X error).
     void ExpectRunningQuietly();
 
-    std::string Stdout() const { return ReadFile(FDir.File("stdout.txt")); }
-    std::string Stderr() const { return ReadFile(FDir.File("stderr.txt")); }
+    std::string Stdout() const { return FProgram ? FProgram->Stdout() : ""; }
+    std::string Stderr() const { return FProgram ? FProgram->Stderr() : ""; }
 
     Display* FDisplay = nullptr;
     Window FWindow = None;
-    pid_t FPid = -1;
     Geometry FOrigin;
+    std::unique_ptr<XServer> FServer;
+    std::unique_ptr<Program> FProgram;
 
 private:
-    TempDir FDir;
-    std::unique_ptr<XServer> FServer;
     std::vector<std::pair<std::string, Image>> FKept;
 };
 
