@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -23,6 +26,8 @@ namespace {
 constexpr int ClientW = 511, ClientH = 509 - 24;
 constexpr int OutputW = 1024, OutputH = 768;
 
+// Tile N's band: its letter's top part. A letter with a tail (Д, Ц, Щ) reaches into the next
+// band, so only tile 1's band is compared as moved.
 Rect OwnBand(int N) { return {10, 5 + 30 * (N - 1), 60, 5 + 30 * N}; }
 
 // The box of every pixel of the form's colour.
@@ -38,13 +43,26 @@ Rect FaceOf(const Image& Root)
     return B.Empty() ? Rect{} : B;
 }
 
-// The client area of an image of the root, as an image of its own.
-Image Crop(const Image& Root, const Rect& R)
+// A rectangle of the screen, read at once: weston's output is plain 24-bit TrueColor in the
+// Xvfb, so pixels are taken straight from the image's rows.
+Image GrabArea(Display* D, const Rect& R)
 {
-    Image Out{R.Right - R.Left, R.Bottom - R.Top, {}};
-    for (int Y = R.Top; Y < R.Bottom; ++Y)
-        for (int X = R.Left; X < R.Right; ++X) Out.Pixels.push_back(Root.Contains(X, Y) ? Root.At(X, Y) : 0);
-    return Out;
+    Image Img;
+    XImage* X = XGetImage(D, DefaultRootWindow(D), R.Left, R.Top, static_cast<unsigned>(R.Right - R.Left),
+                          static_cast<unsigned>(R.Bottom - R.Top), AllPlanes, ZPixmap);
+    if (!X) return Img;
+    if (X->bits_per_pixel == 32 && X->red_mask == 0xFF0000 && X->green_mask == 0xFF00 && X->blue_mask == 0xFF) {
+        Img.Width = X->width, Img.Height = X->height;
+        Img.Pixels.resize(static_cast<std::size_t>(X->width) * X->height);
+        for (int Y = 0; Y < X->height; ++Y) {
+            const auto* Row =
+                reinterpret_cast<const std::uint32_t*>(X->data + static_cast<std::ptrdiff_t>(Y) * X->bytes_per_line);
+            for (int Col = 0; Col < X->width; ++Col)
+                Img.Pixels[static_cast<std::size_t>(Y) * X->width + Col] = Row[Col] & 0xFFFFFF;
+        }
+    }
+    XDestroyImage(X);
+    return Img;
 }
 
 class LetterBoardOnWayland : public ::testing::Test {
@@ -94,20 +112,24 @@ protected:
         FServer.reset();
     }
 
-    Image Root() const { return Grab(FDisplay, DefaultRootWindow(FDisplay)); }
-    Image Client() const { return Crop(Root(), FClient); }
+    // weston's output, at the root's top-left.
+    Image Root() const { return GrabArea(FDisplay, {0, 0, OutputW, OutputH}); }
+    Image Client() const { return GrabArea(FDisplay, FClient); }
     int RootX(int X) const { return FClient.Left + X; }
     int RootY(int Y) const { return FClient.Top + Y; }
 
-    // Polls screenshots of the root until Want holds on three equal ones in a row, or the timeout.
-    Image WaitFor(const std::function<bool(const Image&)>& Want, bool& Met, milliseconds Timeout = ReactTimeout)
+    // Polls screenshots (of the output, unless told) until Want holds on three equal ones in a row,
+    // or the timeout.
+    Image WaitFor(const std::function<bool(const Image&)>& Want, bool& Met, milliseconds Timeout = ReactTimeout,
+                  const std::function<Image()>& Shot = {})
     {
+        auto Take = [&] { return Shot ? Shot() : Root(); };
         auto Deadline = std::chrono::steady_clock::now() + Timeout;
-        Image Last = Root();
+        Image Last = Take();
         int Same = 0;
         for (;;) {
             std::this_thread::sleep_for(milliseconds(25));
-            Image Now = Root();
+            Image Now = Take();
             Same = Now == Last ? Same + 1 : 0;
             if (Same >= 2 && Want(Now)) return Met = true, Now;
             Last = std::move(Now);
@@ -116,7 +138,7 @@ protected:
     }
     Image WaitForClient(const std::function<bool(const Image&)>& Want, bool& Met)
     {
-        return Crop(WaitFor([&](const Image& R) { return Want(Crop(R, FClient)); }, Met), FClient);
+        return WaitFor([&](const Image& C) { return Want(C); }, Met, ReactTimeout, [this] { return Client(); });
     }
 
     // weston draws the pointer into its output, its arrow edged in white: seen there, weston has
@@ -125,8 +147,7 @@ protected:
     {
         auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
         do {
-            Image R = Root();
-            if (CountOf(R, {X - 2, Y - 2, X + 4, Y + 10}, 0xFFFFFF) > 0) return true;
+            if (CountOf(GrabArea(FDisplay, {X - 2, Y - 2, X + 4, Y + 10}), {0, 0, 6, 12}, 0xFFFFFF) > 0) return true;
             std::this_thread::sleep_for(milliseconds(10));
         } while (std::chrono::steady_clock::now() < Deadline);
         return false;
@@ -162,7 +183,12 @@ protected:
 TEST_F(LetterBoardOnWayland, ShowsAllFifteenLettersAndDragsOneByThePointerOffset)
 {
     Image Before = Client();
-    for (int N = 1; N <= 15; ++N) EXPECT_FALSE(InkBox(Before, OwnBand(N)).Empty()) << "no letter on tile " << N;
+    // Below the tail of the letter above, above its own baseline: tile N's ink and no other's.
+    for (int N = 1; N <= 15; ++N) {
+        Rect Inner = OwnBand(N);
+        Inner.Top += 8;
+        EXPECT_FALSE(InkBox(Before, Inner).Empty()) << "no letter on tile " << N;
+    }
     EXPECT_TRUE(All(Before, {100, 0, ClientW, ClientH}, Background)) << "ink beside the column of letters";
 
     Rect Ink = InkBox(Before, OwnBand(1));
@@ -188,8 +214,8 @@ TEST_F(LetterBoardOnWayland, ShowsAllFifteenLettersAndDragsOneByThePointerOffset
 TEST_F(LetterBoardOnWayland, ReleaseOutsideTheWindowEndsTheDrag)
 {
     Image Before = Client();
-    Rect Ink = InkBox(Before, OwnBand(2));
-    Point G{(Ink.Left + Ink.Right) / 2, 50};
+    Rect Ink = InkBox(Before, OwnBand(1));
+    Point G{(Ink.Left + Ink.Right) / 2, 20};
     // Out past the left edge, where the tile ends out of sight, and let go there.
     Approach(G.X, G.Y);
     Press(FDisplay);
@@ -202,14 +228,37 @@ TEST_F(LetterBoardOnWayland, ReleaseOutsideTheWindowEndsTheDrag)
     MoveAway();
 
     bool Settled = false;
-    Image After = WaitForClient([](const Image& I) { return All(I, OwnBand(2), Background); }, Settled);
-    ASSERT_TRUE(Settled) << "tile 2 is still in its place";
+    Image After = WaitForClient([](const Image& I) { return All(I, OwnBand(1), Background); }, Settled);
+    ASSERT_TRUE(Settled) << "tile 1 is still in its place";
     Rect Right{100, 0, ClientW, ClientH};
     if (OutX < 0)
-        EXPECT_TRUE(All(After, Right, Background)) << "tile 2 followed the pointer back after the release";
+        EXPECT_TRUE(All(After, Right, Background)) << "tile 1 followed the pointer back after the release";
     else
         EXPECT_TRUE(All(After, {100, 0, ClientW - 60, ClientH - 30}, Background))
-            << "tile 2 followed the pointer back after the release";
+            << "tile 1 followed the pointer back after the release";
+    EXPECT_EQ(FProgram->Stderr(), "");
+}
+
+// The keyboard's modifiers come from the compositor's keymap: with Shift held a drag stands still.
+TEST_F(LetterBoardOnWayland, ShiftHeldFreezesTheDrag)
+{
+    Image Before = Client();
+    Rect Ink = InkBox(Before, OwnBand(1));
+    Point G{(Ink.Left + Ink.Right) / 2, 20};
+    Approach(G.X, G.Y);
+    Press(FDisplay);
+    for (int I = 1; I <= 5; ++I) MoveTo(FDisplay, RootX(G.X + 20 * I), RootY(G.Y));
+    const KeyCode Shift = XKeysymToKeycode(FDisplay, XK_Shift_L);
+    XTestFakeKeyEvent(FDisplay, Shift, True, CurrentTime);
+    for (int I = 1; I <= 5; ++I) MoveTo(FDisplay, RootX(G.X + 100 + 30 * I), RootY(G.Y + 20 * I));
+    bool Frozen = false;
+    const Rect Old = OwnBand(1), New{Old.Left + 100, Old.Top, Old.Right + 100, Old.Bottom};
+    WaitForClient(
+        [&](const Image& I) { return SameRegion(I, New, Before, Old.Left, Old.Top) && All(I, Old, Background); },
+        Frozen);
+    XTestFakeKeyEvent(FDisplay, Shift, False, CurrentTime);
+    Release(FDisplay);
+    EXPECT_TRUE(Frozen) << "tile 1 did not stay where it was when Shift went down (+100, 0)";
     EXPECT_EQ(FProgram->Stderr(), "");
 }
 
