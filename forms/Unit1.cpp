@@ -29,8 +29,8 @@ void TForm1::FormCreate(TObject* /*Sender*/)
         Lab->SetTransparent(true);
         int Blue = Random(256), Green = Random(256), Red = Random(256);
         Lab->Font()->SetColor(Red + 256 * Green + 65536 * Blue);
-        Lab->OnMouseMove = TMouseMoveEvent::Of<&TForm1::LabMouseMove>(Form1);
-        Lab->OnMouseDown = TMouseEvent::Of<&TForm1::LabMouseDown>(Form1);
+        Lab->OnMouseMove = TMouseMoveEvent::Of<&TForm1::LabMouseMove>(this);
+        Lab->OnMouseDown = TMouseEvent::Of<&TForm1::LabMouseDown>(this);
     }
 }
 

@@ -10,8 +10,6 @@ struct TFrameBuffer {
     std::uint32_t* Pixels = nullptr;
     int Width = 0, Height = 0;
     int Stride = 0;  // in pixels
-
-    std::uint32_t At(int X, int Y) const { return Pixels[static_cast<long>(Y) * Stride + X]; }
 };
 
 struct TGlyphMask;
@@ -36,9 +34,6 @@ public:
     // over it may then be blended once and copied ever after.
     const std::optional<std::uint32_t>& Backdrop() const { return FBackdrop; }
     void SetBackdrop(std::optional<std::uint32_t> Pixel) { FBackdrop = Pixel; }
-
-    const TRect& ClipRect() const { return FClip; }  // in frame coordinates
-    TPoint Origin() const { return FOrigin; }
 
 private:
     TFrameBuffer FFrame;

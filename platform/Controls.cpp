@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/SysUtils.h"
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner)
 {
     FFont.OnChange = TMethod<TFont::TChange>::Of<&TControl::FontChangeHandler>(this);
@@ -53,6 +55,7 @@ void TControl::SetVisible(bool Value)
 
 void TControl::SetColor(TColor Value)
 {
+    if (!IsColorShown(Value)) throw EInvalidColor(ColorNotShown(Value));
     FParentColor = false;
     if (Value == FColor) return;
     FColor = Value;

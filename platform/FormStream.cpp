@@ -3,25 +3,12 @@
 
 #include <cstring>
 
+#include "platform/FormStreamFormat.h"
 #include "platform/SysUtils.h"
 
 namespace {
 
-enum : unsigned char {
-    TagNull = 0,
-    TagInt8 = 2,
-    TagInt16 = 3,
-    TagInt32 = 4,
-    TagString = 6,
-    TagIdent = 7,
-    TagFalse = 8,
-    TagTrue = 9,
-    TagSet = 11,
-    TagLString = 12,
-    TagInt64 = 19,
-};
-
-constexpr int MaxDepth = 32;
+using namespace FormStreamFormat;
 
 class TStreamParser {
 public:
@@ -29,10 +16,10 @@ public:
 
     TStreamObject ReadRoot()
     {
-        if (FData.size() < 4 || std::memcmp(FData.data(), "TPF0", 4) != 0)
-            Fail(": not a form stream (the signature TPF0 is missing)");
-        FPos = 4;
-        TStreamObject Root = ReadObject(0);
+        if (FData.size() < SignatureLength || std::memcmp(FData.data(), Signature, SignatureLength) != 0)
+            Fail(": not a form stream (the signature " + std::string(Signature) + " is missing)");
+        FPos = SignatureLength;
+        TStreamObject Root = ReadObject(1);
         FPath = Root.Name;
         if (FPos != FData.size())
             Fail(": " + std::to_string(FData.size() - FPos) + " unexpected bytes after the end of the object");
@@ -67,15 +54,15 @@ private:
 
     std::string ShortString() { return Bytes(Byte()); }
 
-    TStreamObject ReadObject(int Depth)
+    TStreamObject ReadObject(int Level)
     {
-        if (Depth >= MaxDepth) Fail(": objects nested too deeply");
+        if (Level > MaxObjectDepth) Fail(": objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
         std::string Outer = FPath;
         TStreamObject Obj;
         Obj.ClassName = ShortString();
         Obj.Name = ShortString();
         if (Obj.ClassName.empty()) Fail(": an object without a class name");
-        FPath = Depth == 0 ? Obj.Name : Outer + "." + Obj.Name;
+        FPath = Level == 1 ? Obj.Name : Outer + "." + Obj.Name;
         std::string ObjectPath = FPath;
         for (;;) {
             FPath = ObjectPath;
@@ -85,7 +72,7 @@ private:
             Obj.Properties.push_back({Name, ReadValue()});
         }
         FPath = ObjectPath;
-        while (Peek() != TagNull) Obj.Children.push_back(ReadObject(Depth + 1));
+        while (Peek() != vaNull) Obj.Children.push_back(ReadObject(Level + 1));
         ++FPos;
         FPath = Outer;
         return Obj;
@@ -102,24 +89,24 @@ private:
         TValue V;
         unsigned char Tag = Byte();
         switch (Tag) {
-            case TagInt8: V.Int = static_cast<std::int64_t>(Unsigned(1) ^ 0x80) - 0x80; break;
-            case TagInt16: V.Int = static_cast<std::int16_t>(Unsigned(2)); break;
-            case TagInt32: V.Int = static_cast<std::int32_t>(Unsigned(4)); break;
-            case TagInt64: V.Int = static_cast<std::int64_t>(Unsigned(8)); break;
-            case TagString: V.Type = TValue::vaString, V.Str = ShortString(); break;
-            case TagLString: {
+            case vaInt8: V.Int = static_cast<std::int64_t>(Unsigned(1) ^ 0x80) - 0x80; break;
+            case vaInt16: V.Int = static_cast<std::int16_t>(Unsigned(2)); break;
+            case vaInt32: V.Int = static_cast<std::int32_t>(Unsigned(4)); break;
+            case vaInt64: V.Int = static_cast<std::int64_t>(Unsigned(8)); break;
+            case vaString: V.Type = TValue::vaString, V.Str = ShortString(); break;
+            case vaLString: {
                 std::uint64_t Length = Unsigned(4);
                 V.Type = TValue::vaString;
                 V.Str = Bytes(static_cast<std::size_t>(Length));
                 break;
             }
-            case TagIdent:
+            case vaIdent:
                 V.Type = TValue::vaIdent, V.Str = ShortString();
                 if (V.Str.empty()) Fail(": an empty identifier");
                 break;
-            case TagFalse: V.Type = TValue::vaFalse; break;
-            case TagTrue: V.Type = TValue::vaTrue; break;
-            case TagSet:
+            case vaFalse: V.Type = TValue::vaFalse; break;
+            case vaTrue: V.Type = TValue::vaTrue; break;
+            case vaSet:
                 V.Type = TValue::vaSet;
                 for (std::string M = ShortString(); !M.empty(); M = ShortString()) V.Members.push_back(M);
                 break;

@@ -1,9 +1,11 @@
 // Colours and fonts.
 #include "platform/Graphics.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Screen.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -43,15 +45,28 @@ bool Lookup(const TNamedValue (&Table)[N], const std::string& Name, T& Out)
 
 }  // namespace
 
+bool IsColorShown(TColor Color)
+{
+    if ((static_cast<std::uint32_t>(Color) & 0xFF000000u) == 0) return true;
+    for (const TSystemColor& S : SystemColors)
+        if (S.Color == Color) return true;
+    return false;
+}
+
 std::uint32_t ColorToPixel(TColor Color)
 {
-    if ((Color & clSystemColor) == clSystemColor) {
-        for (const TSystemColor& S : SystemColors)
-            if (S.Color == Color) return S.Pixel;
-        return 0;
-    }
     auto Ref = static_cast<std::uint32_t>(Color);
-    return ((Ref & 0xFF) << 16) | (Ref & 0xFF00) | ((Ref >> 16) & 0xFF);
+    if ((Ref & 0xFF000000u) == 0) return ((Ref & 0xFF) << 16) | (Ref & 0xFF00) | ((Ref >> 16) & 0xFF);
+    for (const TSystemColor& S : SystemColors)
+        if (S.Color == Color) return S.Pixel;
+    throw EInvalidColor(ColorNotShown(Color));
+}
+
+std::string ColorNotShown(TColor Color)
+{
+    char Text[11];
+    std::snprintf(Text, sizeof Text, "0x%08X", static_cast<unsigned>(Color));
+    return std::string(Text) + " is not a colour the layer can show";
 }
 
 bool IdentToColor(const std::string& Name, TColor& Color) { return Lookup(ColorNames, Name, Color); }
@@ -117,6 +132,7 @@ void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); 
 
 void TFont::SetColor(TColor Value)
 {
+    if (!IsColorShown(Value)) throw EInvalidColor(ColorNotShown(Value));
     if (Value == FColor) return;
     FColor = Value;
     Changed(fcColor);

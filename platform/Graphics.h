@@ -19,8 +19,16 @@ constexpr TColor clScrollBar = clSystemColor | 0;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 
-// The colour as 0x00RRGGBB, the order of the frames the layer paints into.
+// Whether the layer can show the colour: a red-green-blue value (high byte 0) or one of its
+// system colours. Setting any other raises EInvalidColor, and the stream reader refuses it.
+bool IsColorShown(TColor Color);
+
+// The colour as 0x00RRGGBB, the order of the frames the layer paints into; EInvalidColor for a
+// colour the layer cannot show, which no setter lets through.
 std::uint32_t ColorToPixel(TColor Color);
+
+// "0x01000005 is not a colour the layer can show", for the errors about one.
+std::string ColorNotShown(TColor Color);
 
 // Maps the identifiers the stored description may use; false when Name is none of them.
 bool IdentToColor(const std::string& Name, TColor& Color);

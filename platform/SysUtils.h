@@ -16,6 +16,12 @@ public:
     using Exception::Exception;
 };
 
+// A colour the layer cannot show, given to a setter.
+class EInvalidColor : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A checked conversion of an object to a class it is not.
 class EInvalidCast : public Exception {
 public:

@@ -43,7 +43,11 @@ const std::string& ValueToString(const TValue& V)
 
 TColor ValueToColor(const TValue& V)
 {
-    if (V.Type == TValue::vaInt) return static_cast<TColor>(ValueToInt(V));
+    if (V.Type == TValue::vaInt) {
+        auto C = static_cast<TColor>(ValueToInt(V));
+        if (!IsColorShown(C)) throw EReadError(": " + ColorNotShown(C));
+        return C;
+    }
     if (V.Type != TValue::vaIdent) WrongType(V, "a colour");
     TColor C;
     if (!IdentToColor(V.Str, C)) throw EReadError(": unknown colour '" + V.Str + "'");

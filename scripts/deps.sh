@@ -9,7 +9,7 @@ packages=(
   libwayland-dev wayland-protocols libxkbcommon-dev
   libgtest-dev libbenchmark-dev
   # end-to-end tests and the benchmark harness: a private X server and X clients
-  xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk
+  xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk openbox
   # end-to-end tests on Wayland: a compositor to run inside that X server, and one without input
   weston
   # reliability tests: libFuzzer for clang, memcheck for the lifecycle

@@ -4,25 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/FormStreamFormat.h"
+
 namespace {
 
-// The reader of the stream recurses per object; a fixed bound keeps hostile input from exhausting the stack.
-constexpr int MaxObjectDepth = 32;
-constexpr std::size_t MaxShortLength = 255;
-
-enum TValueTag : unsigned char {
-    vaNull = 0,
-    vaInt8 = 2,
-    vaInt16 = 3,
-    vaInt32 = 4,
-    vaString = 6,
-    vaIdent = 7,
-    vaFalse = 8,
-    vaTrue = 9,
-    vaSet = 11,
-    vaLString = 12,
-    vaInt64 = 19,
-};
+using namespace FormStreamFormat;
 
 enum class TTokenKind { End, Identifier, Integer, String, Symbol };
 
@@ -66,7 +52,7 @@ public:
     {
         Advance();
         if (FToken.Kind == TTokenKind::End) Fail(1, "the text is empty: expected 'object'");
-        FOut = "TPF0";
+        FOut = Signature;
         ParseObject(1);
         if (FToken.Kind != TTokenKind::End) Fail(FToken.Line, "unexpected text after the final 'end'");
         return std::move(FOut);
@@ -208,7 +194,8 @@ private:
     void WriteShortString(const std::string& Text, int Line, const char* What)
     {
         if (Text.size() > MaxShortLength)
-            Fail(Line, std::string(What) + " '" + Shortened(Text) + "' is longer than 255 bytes");
+            Fail(Line, std::string(What) + " '" + Shortened(Text) + "' is longer than " +
+                           std::to_string(MaxShortLength) + " bytes");
         WriteByte(static_cast<unsigned>(Text.size()));
         FOut += Text;
     }
@@ -246,11 +233,11 @@ private:
         FOut += Text;
     }
 
-    void ParseObject(int Depth)
+    void ParseObject(int Level)
     {
         int ObjectLine = FToken.Line;
         if (!IsKeyword("object")) Fail(ObjectLine, "expected 'object'");
-        if (Depth > MaxObjectDepth)
+        if (Level > MaxObjectDepth)
             Fail(ObjectLine, "objects are nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
         // The header is one line; reading on past it would take the first property for a name.
         Advance();
@@ -269,7 +256,7 @@ private:
 
         while (FToken.Kind == TTokenKind::Identifier && !IsKeyword("object") && !IsKeyword("end")) ParseProperty();
         WriteByte(vaNull);
-        while (IsKeyword("object")) ParseObject(Depth + 1);
+        while (IsKeyword("object")) ParseObject(Level + 1);
         WriteByte(vaNull);
 
         if (FToken.Kind == TTokenKind::End) Fail(FToken.Line, "missing 'end' of object '" + Shortened(Name) + "'");

@@ -6,20 +6,41 @@
 struct TX11Atoms {
     Atom WmProtocols = None, WmDeleteWindow = None, NetWmPing = None, NetWmName = None, Utf8String = None,
          NetWmIcon = None, NetWmPid = None, NetFrameExtents = None, NetWmWindowType = None,
-         NetWmWindowTypeDialog = None, NetWmState = None, NetWmStateModal = None;
+         NetWmWindowTypeDialog = None, NetWmState = None, NetWmStateModal = None, NetRequestFrameExtents = None,
+         NetSupported = None, NetSupportingWmCheck = None;
 
     void Intern(Display* D)
     {
-        Atom* const Slots[] = {
-            &WmProtocols, &WmDeleteWindow, &NetWmPing,       &NetWmName,       &Utf8String,
-            &NetWmIcon,   &NetWmPid,       &NetFrameExtents, &NetWmWindowType, &NetWmWindowTypeDialog,
-            &NetWmState,  &NetWmStateModal};
-        const char* Names[] = {"WM_PROTOCOLS",        "WM_DELETE_WINDOW",
-                               "_NET_WM_PING",        "_NET_WM_NAME",
-                               "UTF8_STRING",         "_NET_WM_ICON",
-                               "_NET_WM_PID",         "_NET_FRAME_EXTENTS",
-                               "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-                               "_NET_WM_STATE",       "_NET_WM_STATE_MODAL"};
+        Atom* const Slots[] = {&WmProtocols,
+                               &WmDeleteWindow,
+                               &NetWmPing,
+                               &NetWmName,
+                               &Utf8String,
+                               &NetWmIcon,
+                               &NetWmPid,
+                               &NetFrameExtents,
+                               &NetWmWindowType,
+                               &NetWmWindowTypeDialog,
+                               &NetWmState,
+                               &NetWmStateModal,
+                               &NetRequestFrameExtents,
+                               &NetSupported,
+                               &NetSupportingWmCheck};
+        const char* Names[] = {"WM_PROTOCOLS",
+                               "WM_DELETE_WINDOW",
+                               "_NET_WM_PING",
+                               "_NET_WM_NAME",
+                               "UTF8_STRING",
+                               "_NET_WM_ICON",
+                               "_NET_WM_PID",
+                               "_NET_FRAME_EXTENTS",
+                               "_NET_WM_WINDOW_TYPE",
+                               "_NET_WM_WINDOW_TYPE_DIALOG",
+                               "_NET_WM_STATE",
+                               "_NET_WM_STATE_MODAL",
+                               "_NET_REQUEST_FRAME_EXTENTS",
+                               "_NET_SUPPORTED",
+                               "_NET_SUPPORTING_WM_CHECK"};
         constexpr int Count = sizeof(Slots) / sizeof(Slots[0]);
         static_assert(Count == sizeof(Names) / sizeof(Names[0]));
         Atom Interned[Count];

@@ -3,6 +3,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/SysUtils.h"
@@ -20,15 +21,19 @@ int CatchAttachError(Display*, XErrorEvent*)
 
 }  // namespace
 
-TX11Frame::TX11Frame(Display* D, const XVisualInfo& Visual, int Width, int Height, bool TryShared) : FDisplay(D)
+TX11Frame::TX11Frame(Display* D, const TX11Visual& Visual, int Width, int Height, bool TryShared)
+    : FDisplay(D), FFormat(Visual.Format())
 {
-    if (TryShared && AttachShared(Visual, Width, Height)) return;
-    FPlain.assign(static_cast<std::size_t>(Width) * Height, 0);
-    FImage = XCreateImage(D, Visual.visual, static_cast<unsigned>(Visual.depth), ZPixmap, 0,
-                          reinterpret_cast<char*>(FPlain.data()), static_cast<unsigned>(Width),
-                          static_cast<unsigned>(Height), 32, Width * 4);
+    if (!FFormat.Identity()) FPainted.assign(static_cast<std::size_t>(Width) * Height, 0);
+    const XVisualInfo& Info = Visual.Info();
+    if (TryShared && AttachShared(Info, Width, Height)) return;
+    FImage = XCreateImage(D, Info.visual, static_cast<unsigned>(Info.depth), ZPixmap, 0, nullptr,
+                          static_cast<unsigned>(Width), static_cast<unsigned>(Height), 32, 0);
     if (!FImage) throw EPlatformError("cannot make an image of the window's size");
-    FImage->byte_order = LSBFirst;  // as the pixels lie in memory here; Xlib swaps for a server that differs
+    FPlain.assign((static_cast<std::size_t>(FImage->bytes_per_line) * Height + 3) / 4, 0);
+    FImage->data = reinterpret_cast<char*>(FPlain.data());
+    // As the pixels lie in memory here; Xlib swaps them for a server that differs.
+    FImage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 }
 
 bool TX11Frame::AttachShared(const XVisualInfo& Visual, int Width, int Height)
@@ -72,20 +77,29 @@ TX11Frame::~TX11Frame()
     XDestroyImage(FImage);
 }
 
-TFrameBuffer TX11Frame::Pixels()
+void TX11Frame::AwaitLastPut()
 {
     // Every event says how far the server has got with our requests; by the time the next one is
     // painted it has nearly always read the last put, and only when not is there a round trip.
     if (FShared && LastKnownRequestProcessed(FDisplay) < FLastPut) XSync(FDisplay, False);
+}
+
+TFrameBuffer TX11Frame::Pixels()
+{
+    if (!FPainted.empty()) return {FPainted.data(), FImage->width, FImage->height, FImage->width};
+    AwaitLastPut();
     return {reinterpret_cast<std::uint32_t*>(FImage->data), FImage->width, FImage->height, FImage->bytes_per_line / 4};
 }
 
 void TX11Frame::Put(Window W, GC Gc, std::span<const TRect> Rects)
 {
     const TRect Whole{0, 0, FImage->width, FImage->height};
+    const bool Convert = !FPainted.empty();
+    if (Convert) AwaitLastPut();
     for (const TRect& R : Rects) {
         TRect C = R.Intersection(Whole);
         if (C.IsEmpty()) continue;
+        if (Convert) FFormat.Convert(FPainted.data(), FImage->width, *FImage, C);
         auto Width = static_cast<unsigned>(C.Width()), Height = static_cast<unsigned>(C.Height());
         if (FShared) {
             // No completion event: it would wake the program once more for every put.

@@ -1,6 +1,8 @@
 // The pixels a window is painted from, and how they reach the server: memory shared with it where
 // it can (a local server with MIT-SHM), so a put sends a rectangle's corners, not its pixels; plain
-// memory copied down the connection otherwise.
+// memory copied down the connection otherwise. On a visual whose pixels are not the layer's
+// 0x00RRGGBB words the layer paints into a frame of its own, and only the rectangles put are
+// converted, into the image the server reads.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -12,11 +14,12 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/x11/X11Visual.h"
 
 class TX11Frame {
 public:
     // TryShared when the server has MIT-SHM; the attach may still fail, and plain memory serves.
-    TX11Frame(Display* D, const XVisualInfo& Visual, int Width, int Height, bool TryShared);
+    TX11Frame(Display* D, const TX11Visual& Visual, int Width, int Height, bool TryShared);
     ~TX11Frame();
     TX11Frame(const TX11Frame&) = delete;
     TX11Frame& operator=(const TX11Frame&) = delete;
@@ -30,11 +33,15 @@ public:
 
 private:
     bool AttachShared(const XVisualInfo& Visual, int Width, int Height);
+    // Until the server has read the last shared put, the image must not be written.
+    void AwaitLastPut();
 
     Display* FDisplay;
+    const TX11PixelFormat& FFormat;
     XImage* FImage = nullptr;
     bool FShared = false;
     XShmSegmentInfo FSegment{};
-    unsigned long FLastPut = 0;         // the request number of the last shared put
-    std::vector<std::uint32_t> FPlain;  // the pixels when not shared
+    unsigned long FLastPut = 0;           // the request number of the last shared put
+    std::vector<std::uint32_t> FPlain;    // the image's pixels when not shared
+    std::vector<std::uint32_t> FPainted;  // the layer's pixels when the image's are not the same
 };

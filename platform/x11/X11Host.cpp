@@ -18,12 +18,6 @@ namespace {
 constexpr Time DoubleClickTime = 500;
 constexpr int DoubleClickSlop = 2;
 
-bool IsDirectVisual(const XVisualInfo& V)
-{
-    return V.c_class == TrueColor && V.depth == 24 && V.red_mask == 0xFF0000 && V.green_mask == 0xFF00 &&
-           V.blue_mask == 0xFF;
-}
-
 std::string DisplayName()
 {
     const char* Name = std::getenv("DISPLAY");
@@ -35,6 +29,7 @@ std::string DisplayName()
 TX11Host::~TX11Host()
 {
     FMessageBox.reset();
+    FVisual.reset();
     if (FDisplay) XCloseDisplay(FDisplay);
 }
 
@@ -50,20 +45,7 @@ void TX11Host::Open()
     InstallXErrorHandlers();
     FDisplay = XOpenDisplay(nullptr);
     if (!FDisplay) throw EPlatformError("cannot open display " + DisplayName());
-    int Screen = DefaultScreen(FDisplay);
-    XVisualInfo Wanted{};
-    Wanted.visualid = XVisualIDFromVisual(DefaultVisual(FDisplay, Screen));
-    int Count = 0;
-    XVisualInfo* Default = XGetVisualInfo(FDisplay, VisualIDMask, &Wanted, &Count);
-    if (Default && Count > 0 && IsDirectVisual(*Default))
-        FVisual = *Default;
-    else if (!XMatchVisualInfo(FDisplay, Screen, 24, TrueColor, &FVisual) || !IsDirectVisual(FVisual))
-        FVisual.visual = nullptr;
-    if (Default) XFree(Default);
-    // Frames are painted as 0x00RRGGBB words, which such a visual shows as they are.
-    if (!FVisual.visual)
-        throw EPlatformError("cannot open a window on display " + DisplayName() +
-                             ": it has no 24-bit true-colour visual");
+    FVisual = std::make_unique<TX11Visual>(FDisplay, DefaultScreen(FDisplay));
     FAtoms.Intern(FDisplay);
     FSharedFrames = FSharedFrames && XShmQueryExtension(FDisplay);
 }
@@ -77,7 +59,7 @@ int TX11Host::PixelsPerInch()
 std::unique_ptr<TWindow> TX11Host::CreateWindow(const TWindowParams& Params)
 {
     if (!FDisplay) throw EPlatformError("cannot create a window: no display is open");
-    auto Window = std::make_unique<TX11Window>(*this, FDisplay, FVisual, FAtoms, Params);
+    auto Window = std::make_unique<TX11Window>(*this, FDisplay, *FVisual, FAtoms, Params);
     FWindows.push_back(Window.get());
     return Window;
 }

@@ -10,6 +10,7 @@
 #include "platform/Host.h"
 #include "platform/x11/X11Atoms.h"
 #include "platform/x11/X11MessageBox.h"
+#include "platform/x11/X11Visual.h"
 
 class TX11Window;
 
@@ -40,7 +41,7 @@ private:
 
     bool FSharedFrames;
     Display* FDisplay = nullptr;
-    XVisualInfo FVisual{};
+    std::unique_ptr<TX11Visual> FVisual;
     TX11Atoms FAtoms;
     std::vector<TX11Window*> FWindows;  // owned by their forms
     std::unique_ptr<TX11MessageBox> FMessageBox;

@@ -6,10 +6,19 @@
 #include <unistd.h>
 
 #include "platform/SysUtils.h"
+#include "platform/x11/X11FrameExtents.h"
 #include "platform/x11/X11Host.h"
 #include "platform/x11/X11Title.h"
 
-TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, const TX11Atoms& Atoms,
+namespace {
+
+// How long a window manager that offers to tell its frame in advance may take to answer: enough
+// for one that is busy, little enough that one that never answers delays the start unnoticed.
+constexpr std::chrono::milliseconds FramePatience{200};
+
+}  // namespace
+
+TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, const TX11Atoms& Atoms,
                        const TWindowParams& Params)
     : FHost(Host), FDisplay(D), FAtoms(Atoms), FVisual(Visual), FOuter(Params.Outer)
 {
@@ -22,20 +31,18 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, co
         IconData.push_back(Icon.Height);
         IconData.insert(IconData.end(), Icon.Pixels.begin(), Icon.Pixels.end());
     }
-    Window Root = RootWindow(D, Visual.screen);
-    bool OnDefaultVisual = Visual.visual == DefaultVisual(D, Visual.screen);
+    const XVisualInfo& Info = Visual.Info();
+    Window Root = RootWindow(D, Info.screen);
     XSetWindowAttributes Attributes{};
     // No background: every pixel is painted by the form, so the server need not clear first.
     Attributes.background_pixmap = None;
-    Attributes.border_pixel = 0;
-    Attributes.colormap =
-        OnDefaultVisual ? DefaultColormap(D, Visual.screen) : XCreateColormap(D, Root, Visual.visual, AllocNone);
+    Attributes.border_pixel = 0;  // a window of another visual than its parent's must name its own
+    Attributes.colormap = Visual.Map();
     Attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             StructureNotifyMask | PropertyChangeMask;
     FWindow = XCreateWindow(D, Root, Params.Outer.Left, Params.Outer.Top, static_cast<unsigned>(FClient.X),
-                            static_cast<unsigned>(FClient.Y), 0, Visual.depth, InputOutput, Visual.visual,
+                            static_cast<unsigned>(FClient.Y), 0, Info.depth, InputOutput, Info.visual,
                             CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &Attributes);
-    if (!OnDefaultVisual) XFreeColormap(D, Attributes.colormap);  // the window keeps it
     FGC = XCreateGC(D, FWindow, 0, nullptr);
 
     XSizeHints Size{};
@@ -62,6 +69,15 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, co
     if (!IconData.empty())
         XChangeProperty(D, FWindow, Atoms.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(IconData.data()), static_cast<int>(IconData.size()));
+
+    // Sized for the frame before it is first shown, so the window does not change under the user's
+    // eyes; a manager that tells only after the window shows gets the same fit then.
+    std::optional<TFrameExtents> Extents = AskFrameExtents(D, FWindow, Atoms, FramePatience);
+    if (std::optional<TPoint> Fitted = Extents ? Fit(*Extents) : std::nullopt) {
+        FClient = *Fitted;  // the layer reads it before the server's word comes
+        Size.width = FClient.X, Size.height = FClient.Y;
+        XSetWMNormalHints(D, FWindow, &Size);
+    }
 }
 
 TX11Window::~TX11Window()
@@ -91,22 +107,19 @@ bool TX11Window::SizeChanged(int Width, int Height)
 void TX11Window::FitFrame()
 {
     if (FFrameFitted) return;
-    Atom Type;
-    int Format;
-    unsigned long Count = 0, After;
-    unsigned char* Data = nullptr;
-    if (XGetWindowProperty(FDisplay, FWindow, FAtoms.NetFrameExtents, 0, 4, False, XA_CARDINAL, &Type, &Format, &Count,
-                           &After, &Data) != Success)
-        return;
-    long Extents[4] = {};  // left, right, top, bottom
-    if (Data && Format == 32 && Count == 4)
-        for (int I = 0; I < 4; ++I) Extents[I] = reinterpret_cast<long*>(Data)[I];
-    if (Data) XFree(Data);
-    if (Extents[0] == 0 && Extents[1] == 0 && Extents[2] == 0 && Extents[3] == 0) return;
+    if (std::optional<TFrameExtents> Extents = ReadFrameExtents(FDisplay, FWindow, FAtoms)) Fit(*Extents);
+}
+
+std::optional<TPoint> TX11Window::Fit(const TFrameExtents& Extents)
+{
+    if (Extents.IsEmpty()) return {};
+    // Once only: a manager changes its frame later (none when maximised), and the client then
+    // takes the space the manager gives it.
     FFrameFitted = true;
-    int Width = std::max(1, FOuter.Width() - static_cast<int>(Extents[0] + Extents[1]));
-    int Height = std::max(1, FOuter.Height() - static_cast<int>(Extents[2] + Extents[3]));
+    int Width = std::max(1, FOuter.Width() - static_cast<int>(Extents.Left + Extents.Right));
+    int Height = std::max(1, FOuter.Height() - static_cast<int>(Extents.Top + Extents.Bottom));
     XResizeWindow(FDisplay, FWindow, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+    return TPoint{Width, Height};
 }
 
 TFrameBuffer TX11Window::Frame()

@@ -5,16 +5,19 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/Host.h"
 #include "platform/x11/X11Atoms.h"
 #include "platform/x11/X11Frame.h"
+#include "platform/x11/X11FrameExtents.h"
+#include "platform/x11/X11Visual.h"
 
 class TX11Host;
 
 class TX11Window : public TWindow {
 public:
-    TX11Window(TX11Host& Host, Display* D, const XVisualInfo& Visual, const TX11Atoms& Atoms,
+    TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, const TX11Atoms& Atoms,
                const TWindowParams& Params);
     ~TX11Window() override;
     TX11Window(const TX11Window&) = delete;
@@ -30,17 +33,20 @@ public:
     // The server's word on the client size; false when it is what we had.
     bool SizeChanged(int Width, int Height);
     // Once the window manager says how thick its frame is, the client is resized so that the outer
-    // size is what was asked for.
+    // size is what was asked for; a window fitted before it was shown is left as it is.
     void FitFrame();
     // The server has drawn the window for the first time: from now on what is put shows.
     void Exposed() { FExposed = true; }
     bool FrameShared() const { return FFrame && FFrame->Shared(); }
 
 private:
+    // Resizes the client so that with the frame it is the outer size; the client size it asked for.
+    std::optional<TPoint> Fit(const TFrameExtents& Extents);
+
     TX11Host& FHost;
     Display* FDisplay;
     const TX11Atoms& FAtoms;
-    XVisualInfo FVisual;
+    const TX11Visual& FVisual;
     Window FWindow = None;
     GC FGC = nullptr;
     TRect FOuter;

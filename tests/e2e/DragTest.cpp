@@ -61,8 +61,7 @@ TEST_F(LetterBoardTest, DraggingATileMovesItByThePointerOffset)
     EXPECT_TRUE(SameRegion(After, {0, 45, 100, ClientH}, Before, 0, 45)) << "the other tiles changed";
     EXPECT_TRUE(All(After, {New.Left, 0, ClientW, New.Top}, Background));
 
-    // Not closed here: closing after clicks hits a known fault (see CloseTest.cpp).
-    ExpectRunningQuietly();
+    ExpectCleanClose();
 }
 
 TEST_F(LetterBoardTest, TileDraggedOffTheFormBringsAScrollBarThatScrollsItBack)
@@ -144,8 +143,7 @@ TEST_F(LetterBoardTest, TileDraggedOffTheFormBringsAScrollBarThatScrollsItBack)
     EXPECT_EQ(Missing, 0) << "tile 3's letter is not whole at its new place (shifted by " << DX << ")";
     EXPECT_GT(DX, 300) << "tile 3 should show near the right edge";
 
-    // Not closed here: closing after clicks hits a known fault (see CloseTest.cpp).
-    ExpectRunningQuietly();
+    ExpectCleanClose();
 }
 
 }  // namespace

@@ -72,10 +72,6 @@ constexpr bool MallocCounted = true;
 constexpr bool MallocCounted = true;
 #endif
 
-// Waiting for fix: a scroll that takes a tile past the position limit clamps it there for good
-// (FarDrags.ScrollingThereAndBackKeepsEveryTileInPlace). Until then such moves are counted, not failed.
-constexpr bool KnownScrollClampFault = false;
-
 struct TTile {
     TLabel* Label;
     std::string Caption;
@@ -242,7 +238,7 @@ TEST_F(MouseSoak, RandomMessagesKeepTheBoardWhole)
     TMessageSource Source(0x1e77e5);
     long long LiveEarly = 0, LiveLate = 0;
     std::size_t HeapEarly = 0, HeapLate = 0;
-    long long Drags = 0, Paints = 0, Resizes = 0, Clamped = 0;
+    long long Drags = 0, Paints = 0, Resizes = 0;
     for (long long Step = 1; Step <= Messages; ++Step) {
         // Random drags soon scatter the tiles beyond reach; put them back now and then so drags stay common.
         if (Step % 20000 == 0) {
@@ -267,13 +263,6 @@ TEST_F(MouseSoak, RandomMessagesKeepTheBoardWhole)
                 long long X = static_cast<long long>(T.Label->Left()) + Form1->HorzScrollBar().Position();
                 long long Y = static_cast<long long>(T.Label->Top()) + Form1->VertScrollBar().Position();
                 if (X == T.X && Y == T.Y) continue;
-                bool AtLimit = std::abs(T.Label->Left()) == 1 << 30 || std::abs(T.Label->Top()) == 1 << 30;
-                if (KnownScrollClampFault && AtLimit && !(M.Action == maMove && M.Shift == TShiftState{ssLeft})) {
-                    ++Clamped;
-                    T.X = X;
-                    T.Y = Y;
-                    continue;
-                }
                 ++Moved;
                 ASSERT_TRUE(M.Action == maMove && M.Shift == TShiftState{ssLeft})
                     << "a tile moved at message " << Step << " (action " << M.Action << ", shift bits "
@@ -315,9 +304,9 @@ TEST_F(MouseSoak, RandomMessagesKeepTheBoardWhole)
     // A soak that never dragged or painted would prove nothing.
     EXPECT_GT(Drags, Messages / 1000);
     EXPECT_GT(Resizes, 0);
-    std::printf("soak: %lld messages, %lld tile moves, %lld paints, %lld resizes, %lld tiles moved by the known "
-                "scroll clamp; new-bytes %lld -> %lld, heap %zu -> %zu\n",
-                Messages, Drags, Paints, Resizes, Clamped, LiveEarly, LiveLate, HeapEarly, HeapLate);
+    std::printf(
+        "soak: %lld messages, %lld tile moves, %lld paints, %lld resizes; new-bytes %lld -> %lld, heap %zu -> %zu\n",
+        Messages, Drags, Paints, Resizes, LiveEarly, LiveLate, HeapEarly, HeapLate);
 }
 
 // Found by the soak; each replays the shortest sequence that shows the fault.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "ImageChecks.h"
 #include "Pointer.h"
 
 namespace e2e {
@@ -20,7 +21,7 @@ void LetterBoardTest::SetUp()
     MoveTo(FDisplay, 5, 5);
     BeforeLaunch();
 
-    FProgram = std::make_unique<Program>(ProgramEnvironment({"DISPLAY=" + FServer->DisplayName()}));
+    FProgram = std::make_unique<Program>(ProgramEnvironment({"DISPLAY=" + ProgramDisplay(*FServer)}));
 
     auto Deadline = std::chrono::steady_clock::now() + WindowTimeout;
     FWindow = WaitForWindow(FDisplay, *FProgram, "Form1", WindowTimeout);
@@ -34,9 +35,12 @@ void LetterBoardTest::SetUp()
     // Painted: the form's colour in the middle, and nothing changing any more.
     auto Left = std::chrono::duration_cast<milliseconds>(Deadline - std::chrono::steady_clock::now());
     bool Painted = false;
-    Image First =
-        WaitFor([](const Image& I) { return !I.Pixels.empty() && I.At(I.Width * 3 / 5, I.Height / 2) == 0xF0F0F0; },
-                Painted, std::max(Left, milliseconds(1000)));
+    // Near it: a screen of fewer colours shows the nearest it has.
+    Image First = WaitFor(
+        [](const Image& I) {
+            return !I.Pixels.empty() && Near(I.At(I.Width * 3 / 5, I.Height / 2), 0xF0F0F0, FormColourSlack);
+        },
+        Painted, std::max(Left, milliseconds(1000)));
     Keep("first", First);
     ASSERT_TRUE(Painted) << "the window was not painted in the form's colour within 10 s";
 }

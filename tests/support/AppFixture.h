@@ -36,6 +36,8 @@ protected:
     virtual XServerOptions ServerOptions() const { return {}; }
     // What the desktop says before the program starts, such as its X resources.
     virtual void BeforeLaunch() {}
+    // The display name the program is given (tests over TCP name the server by its address).
+    virtual std::string ProgramDisplay(const XServer& Server) const { return Server.DisplayName(); }
 
     Image Shot() const { return Grab(FDisplay, FWindow); }
     // Polls screenshots until Want holds on two equal consecutive ones, or the timeout; returns the last.

@@ -13,6 +13,20 @@ namespace e2e {
 
 constexpr std::uint32_t Background = 0xF0F0F0;  // clBtnFace, the form's colour
 
+// Whether every channel of A is within Slack of B's.
+inline bool Near(std::uint32_t A, std::uint32_t B, int Slack)
+{
+    for (int Shift : {16, 8, 0}) {
+        int Diff = static_cast<int>(A >> Shift & 0xFF) - static_cast<int>(B >> Shift & 0xFF);
+        if (Diff > Slack || Diff < -Slack) return false;
+    }
+    return true;
+}
+
+// How far from the form's colour its nearest may be on any screen the program shows on: a
+// fixed palette's nearest may be white.
+constexpr int FormColourSlack = 16;
+
 struct Rect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     bool Empty() const { return Right <= Left || Bottom <= Top; }

@@ -15,7 +15,7 @@ struct XServerOptions {
     int Depth = 24;  // of screen 0: 8 gives a PseudoColor default visual, 15/16/24/30 TrueColor
     // Appended after the defaults, so they can add to or override them: {"-extension", "MIT-SHM"}
     // for a server without shared memory, {"-listen", "tcp"} to take connections over TCP.
-    std::vector<std::string> Extra;
+    std::vector<std::string> Extra = {};
 };
 
 class XServer {

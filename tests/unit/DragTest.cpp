@@ -171,3 +171,22 @@ TEST(CheckedCastTest, ConvertsLabelsRefusesOthersAndPassesNothing)
         EXPECT_STREQ(E.what(), "Invalid class typecast");
     }
 }
+
+// The tiles' handlers belong to the form they are made on, whatever the global Form1 holds then.
+TEST_F(BoardTest, AFormLoadedWithoutTheGlobalSetDragsItsOwnTiles)
+{
+    TForm1* Main = Form1;
+    TForm1* Other = Application->Create<TForm1>();
+    Form1 = nullptr;
+    Other->Load();
+    Form1 = Main;
+    ASSERT_EQ(Other->ControlCount(), 15);
+    auto* Lab = static_cast<TLabel*>(Other->Control(0));
+    EXPECT_EQ(Lab->OnMouseDown.Data(), Other);
+    EXPECT_EQ(Lab->OnMouseMove.Data(), Other);
+    Other->DispatchMouse(Down(mbLeft, L, 20, 20));
+    Other->DispatchMouse(Move(L, 120, 70));
+    EXPECT_EQ(Lab->Left(), 110);
+    EXPECT_EQ(Lab->Top(), 55);
+    EXPECT_EQ(Tile(1)->Left(), 10) << "the main form's tile moved";
+}

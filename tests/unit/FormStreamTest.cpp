@@ -3,9 +3,11 @@
 
 #include "BoardFixture.h"
 #include "platform/FormStream.h"
+#include "platform/FormStreamFormat.h"
 #include "platform/IconImage.h"
 #include "platform/Resources.h"
 #include "platform/SysUtils.h"
+#include "tools/FormTextConverter.h"
 
 namespace {
 
@@ -14,6 +16,11 @@ using TBytes = std::string;
 TBytes Short(const std::string& S) { return static_cast<char>(S.size()) + S; }
 TBytes Int8(int V) { return TBytes{'\x02', static_cast<char>(V)}; }
 TBytes Int16(int V) { return TBytes{'\x03', static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF)}; }
+TBytes Int32(std::uint32_t V)
+{
+    return TBytes{'\x04', static_cast<char>(V & 0xFF), static_cast<char>((V >> 8) & 0xFF),
+                  static_cast<char>((V >> 16) & 0xFF), static_cast<char>(V >> 24)};
+}
 TBytes Int64(long long V)
 {
     TBytes B{'\x13'};
@@ -145,6 +152,10 @@ TEST_F(BoardTest, BrokenStreamsSayWhereTheyBreak)
         {"set for a boolean", Stream("TForm1", Prop("OldCreateOrder", TBytes{'\x0B', '\0'})),
          "Form1.OldCreateOrder: set value where a boolean is expected"},
         {"unknown colour", Stream("TForm1", Prop("Color", Ident("clFoo"))), "Form1.Color: unknown colour 'clFoo'"},
+        {"colour of no kind the layer knows", Stream("TForm1", Prop("Color", Int32(0x01000005))),
+         "Form1.Color: 0x01000005 is not a colour the layer can show"},
+        {"system colour the layer has not", Stream("TForm1", Prop("Font.Color", Int32(0xFF0000FF))),
+         "Form1.Font.Color: 0xFF0000FF is not a colour the layer can show"},
         {"unknown style", Stream("TForm1", Prop("Font.Style", TBytes{'\x0B'} + Short("fsWide") + '\0')),
          "Form1.Font.Style: unknown font style 'fsWide'"},
         {"integer too wide", Stream("TForm1", Prop("Width", Int64(1LL << 40))),
@@ -186,4 +197,32 @@ TEST_F(BoardTest, WellFormedVariantsRead)
     EXPECT_EQ(Fresh->Font()->Charset(), ANSI_CHARSET);
     EXPECT_TRUE(Fresh->OldCreateOrder());
     EXPECT_EQ(Fresh->ClientWidth(), 400);
+}
+
+// The reader takes every depth the converter writes, and refuses one level more with the path to it.
+TEST(FormStreamDepthTest, TheReaderTakesTheDeepestObjectsTheConverterWrites)
+{
+    using FormStreamFormat::MaxObjectDepth;
+    std::string Text, Stream = "TPF0";
+    for (int I = 0; I < MaxObjectDepth + 1; ++I) {
+        Text += I < MaxObjectDepth ? "object O" + std::to_string(I) + ": T\n" : "";
+        Stream += Short("T") + Short("O" + std::to_string(I)) + '\0';
+    }
+    for (int I = 0; I < MaxObjectDepth; ++I) Text += "end\n";
+    Stream += std::string(MaxObjectDepth + 1, '\0');
+
+    const std::string Deepest = ConvertFormText(Text, "deep.dfm");
+    TStreamObject Root = ReadFormStream(Bytes(Deepest), "DEEP");
+    int Levels = 1;
+    for (const TStreamObject* O = &Root; !O->Children.empty(); O = &O->Children[0]) ++Levels;
+    EXPECT_EQ(Levels, MaxObjectDepth);
+
+    std::string Path = "O0";
+    for (int I = 1; I < MaxObjectDepth; ++I) Path += ".O" + std::to_string(I);
+    try {
+        ReadFormStream(Bytes(Stream), "DEEPER");
+        ADD_FAILURE() << "read without an error";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.what(), Path + ": objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
+    }
 }

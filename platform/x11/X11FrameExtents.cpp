@@ -1,0 +1,87 @@
+#include "platform/x11/X11FrameExtents.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A property of format 32 as its values; empty when it is absent or of another type.
+std::vector<long> Property32(Display* D, Window W, Atom Name, Atom Type, long Most)
+{
+    Atom Actual = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    std::vector<long> Values;
+    if (XGetWindowProperty(D, W, Name, 0, Most, False, Type, &Actual, &Format, &Count, &After, &Data) != Success)
+        return Values;
+    // Format 32 properties are longs in Xlib, whatever their width on the wire.
+    if (Data && Actual == Type && Format == 32) {
+        const long* Longs = reinterpret_cast<const long*>(Data);
+        Values.assign(Longs, Longs + Count);
+    }
+    if (Data) XFree(Data);
+    return Values;
+}
+
+// A manager that says it is running and that it answers the request. One that died without
+// clearing its word costs the wait, once.
+bool ManagerAnswersRequest(Display* D, const TX11Atoms& Atoms)
+{
+    Window Root = DefaultRootWindow(D);
+    if (Property32(D, Root, Atoms.NetSupportingWmCheck, XA_WINDOW, 1).empty()) return false;
+    std::vector<long> Supported = Property32(D, Root, Atoms.NetSupported, XA_ATOM, 1024);
+    return std::find(Supported.begin(), Supported.end(), static_cast<long>(Atoms.NetRequestFrameExtents)) !=
+           Supported.end();
+}
+
+struct TWanted {
+    Window W;
+    Atom Name;
+};
+
+Bool IsExtentsSet(Display*, XEvent* E, XPointer Arg)
+{
+    const auto* Wanted = reinterpret_cast<const TWanted*>(Arg);
+    return E->type == PropertyNotify && E->xproperty.window == Wanted->W && E->xproperty.atom == Wanted->Name &&
+           E->xproperty.state == PropertyNewValue;
+}
+
+}  // namespace
+
+std::optional<TFrameExtents> ReadFrameExtents(Display* D, Window W, const TX11Atoms& Atoms)
+{
+    std::vector<long> V = Property32(D, W, Atoms.NetFrameExtents, XA_CARDINAL, 4);
+    if (V.size() != 4 || std::any_of(V.begin(), V.end(), [](long E) { return E < 0 || E > 1000; })) return {};
+    return TFrameExtents{V[0], V[1], V[2], V[3]};
+}
+
+std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, const TX11Atoms& Atoms,
+                                             std::chrono::milliseconds Patience)
+{
+    if (!ManagerAnswersRequest(D, Atoms)) return {};
+    XEvent Request{};
+    Request.xclient.type = ClientMessage;
+    Request.xclient.window = W;
+    Request.xclient.message_type = Atoms.NetRequestFrameExtents;
+    Request.xclient.format = 32;
+    XSendEvent(D, DefaultRootWindow(D), False, SubstructureNotifyMask | SubstructureRedirectMask, &Request);
+
+    // The answer is a change of the property, told as an event of W's: wait on the connection for
+    // it, not in a loop that asks.
+    TWanted Wanted{W, Atoms.NetFrameExtents};
+    const auto Deadline = std::chrono::steady_clock::now() + Patience;
+    XEvent Event;
+    for (;;) {
+        // Sends what is buffered and takes in what has arrived, keeping every other event queued.
+        if (XCheckIfEvent(D, &Event, IsExtentsSet, reinterpret_cast<XPointer>(&Wanted)))
+            return ReadFrameExtents(D, W, Atoms);
+        auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+        if (Left.count() <= 0) return {};
+        pollfd Connection{ConnectionNumber(D), POLLIN, 0};
+        poll(&Connection, 1, static_cast<int>(Left.count()));
+    }
+}
