@@ -4,9 +4,15 @@
 #include <algorithm>
 
 #include "platform/FontEngine.h"
+#include "platform/PaintList.h"
 
 TCanvas::TCanvas(const TFrameBuffer& Frame, const TRect& Clip, TPoint Origin)
     : FFrame(Frame), FClip(Clip.Intersection({0, 0, Frame.Width, Frame.Height})), FOrigin(Origin)
+{
+}
+
+TCanvas::TCanvas(TPaintList& List, int Width, int Height, const TRect& Clip)
+    : FFrame{nullptr, Width, Height, Width}, FList(&List), FClip(Clip.Intersection({0, 0, Width, Height}))
 {
 }
 
@@ -19,9 +25,15 @@ TCanvas TCanvas::Sub(TPoint Origin, const TRect& Clip) const
     return C;
 }
 
+void TCanvas::PaintInFrame(const TRect& R)
+{
+    if (FList) FList->PaintInFrame(R.Offset(FOrigin.X, FOrigin.Y).Intersection(FClip));
+}
+
 void TCanvas::FillRect(const TRect& R, std::uint32_t Pixel)
 {
     TRect Area = R.Offset(FOrigin.X, FOrigin.Y).Intersection(FClip);
+    if (FList) return FList->Fill(Area, Pixel);
     for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
         std::uint32_t* Row = FFrame.Pixels + static_cast<long>(Y) * FFrame.Stride;
         for (int X = Area.Left; X < Area.Right; ++X) Row[X] = Pixel;
@@ -33,14 +45,25 @@ void TCanvas::CopyPixels(const std::uint32_t* Pixels, int Width, int Height, int
     int Left = FOrigin.X + X;
     int Top = FOrigin.Y + Y;
     TRect Area = Bounds(Left, Top, Width, Height).Intersection(FClip);
+    if (FList) return FList->PaintInFrame(Area);
     for (int PY = Area.Top; PY < Area.Bottom; ++PY) {
         const std::uint32_t* From = Pixels + static_cast<long>(PY - Top) * Width + (Area.Left - Left);
         std::copy(From, From + Area.Width(), FFrame.Pixels + static_cast<long>(PY) * FFrame.Stride + Area.Left);
     }
 }
 
+void TCanvas::CopyImage(const TPixelImage& Image, int X, int Y)
+{
+    if (!FList) return CopyPixels(Image.Pixels, Image.Width, Image.Height, X, Y);
+    TPoint Origin{FOrigin.X + X, FOrigin.Y + Y};
+    FList->Copy(Image, Origin, Bounds(Origin.X, Origin.Y, Image.Width, Image.Height).Intersection(FClip));
+}
+
 void TCanvas::DrawMask(const TGlyphMask& Mask, int X, int Y, std::uint32_t Pixel)
 {
+    // Blending needs what lies beneath, which only the frame has.
+    if (FList)
+        return FList->PaintInFrame(Bounds(FOrigin.X + X, FOrigin.Y + Y, Mask.Width, Mask.Height).Intersection(FClip));
     int Left = FOrigin.X + X;
     int Top = FOrigin.Y + Y;
     TRect Area = Bounds(Left, Top, Mask.Width, Mask.Height).Intersection(FClip);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/PixelImage.h"
 #include "platform/Types.h"
 
 struct TFrameBuffer {
@@ -13,10 +14,13 @@ struct TFrameBuffer {
 };
 
 struct TGlyphMask;
+class TPaintList;
 
 class TCanvas {
 public:
     TCanvas(const TFrameBuffer& Frame, const TRect& Clip, TPoint Origin = {});
+    // A canvas that writes down what is painted on a Width by Height client instead of doing it.
+    TCanvas(TPaintList& List, int Width, int Height, const TRect& Clip);
 
     // A canvas for a part of this one: coordinates from Origin, drawing confined to Clip.
     TCanvas Sub(TPoint Origin, const TRect& Clip) const;
@@ -29,14 +33,22 @@ public:
 
     // Copies a Width by Height block of pixels, rows one after another, its top-left at (X, Y).
     void CopyPixels(const std::uint32_t* Pixels, int Width, int Height, int X, int Y);
+    // The same for pixels that keep their content while their stamp stays.
+    void CopyImage(const TPixelImage& Image, int X, int Y);
 
     // The one colour every pixel in the clip holds now, when the painter knows it: what is drawn
     // over it may then be blended once and copied ever after.
     const std::optional<std::uint32_t>& Backdrop() const { return FBackdrop; }
     void SetBackdrop(std::optional<std::uint32_t> Pixel) { FBackdrop = Pixel; }
 
+    // Whether this canvas writes a paint down (a TPaintList) rather than painting the frame.
+    bool Recording() const { return FList != nullptr; }
+    // When recording: R, in this canvas's coordinates, is to be painted in the frame after all.
+    void PaintInFrame(const TRect& R);
+
 private:
     TFrameBuffer FFrame;
+    TPaintList* FList = nullptr;
     TRect FClip;
     TPoint FOrigin;
     std::optional<std::uint32_t> FBackdrop;

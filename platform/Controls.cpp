@@ -98,22 +98,41 @@ TWinControl::~TWinControl()
 
 TControl* TWinControl::ControlAtPos(TPoint P) const
 {
+    if (FIndex.Area().Contains(P)) return FIndex.At(P);
     // Topmost first: the reverse of painting order.
     for (std::size_t I = FControls.size(); I-- > 0;)
         if (FControls[I]->Visible() && FControls[I]->BoundsRect().Contains(P)) return FControls[I];
     return nullptr;
 }
 
-void TWinControl::InsertControl(TControl* C) { FControls.push_back(C); }
+void TWinControl::ControlsIn(const TRect& R, std::vector<TControl*>& Out) const
+{
+    if (R.Intersection(FIndex.Area()) == R) {
+        FIndex.Collect(R, Out);
+        return;
+    }
+    Out.clear();
+    for (TControl* C : FControls)
+        if (C->Visible() && C->BoundsRect().Intersects(R)) Out.push_back(C);
+}
+
+void TWinControl::InsertControl(TControl* C)
+{
+    C->FStackOrder = ++FNextStackOrder;
+    FControls.push_back(C);
+    FIndex.Update(C);
+}
 
 void TWinControl::RemoveControl(TControl* C)
 {
     C->Invalidate();
+    FIndex.Remove(C);
     FControls.erase(std::remove(FControls.begin(), FControls.end(), C), FControls.end());
 }
 
 void TWinControl::ControlBoundsChanged(TControl* C, const TRect& Old)
 {
+    FIndex.Update(C);
     InvalidateRect(Old);
     if (C->Visible()) InvalidateRect(C->BoundsRect());
 }
@@ -125,16 +144,22 @@ void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
     TRect Painted[MaxPainted];
     int PaintedCount = 0;
     bool Tracking = Canvas.Backdrop().has_value();
-    for (TControl* C : FControls) {
-        if (!C->Visible()) continue;
+    ControlsIn(Area, FPaintList);
+    for (TControl* C : FPaintList) {
         TRect R = C->BoundsRect();
-        if (!R.Intersects(Area)) continue;
         TRect Part = R.Intersection(Area);
         TCanvas Sub = Canvas.Sub({R.Left, R.Top}, Part.Offset(-R.Left, -R.Top));
         if (Tracking) {
-            bool Plain = true;
-            for (int I = 0; I < PaintedCount && Plain; ++I) Plain = !Painted[I].Intersects(Part);
-            if (Plain) Sub.SetBackdrop(Canvas.Backdrop());
+            TRect Beneath;
+            for (int I = 0; I < PaintedCount; ++I) Beneath = Beneath.Union(Painted[I].Intersection(Part));
+            if (Beneath.IsEmpty()) {
+                Sub.SetBackdrop(Canvas.Backdrop());
+            } else if (Canvas.Recording()) {
+                // Written down as over the plain backdrop; where it covers what came before, the frame
+                // blends it, over the list's drawing.
+                Sub.SetBackdrop(Canvas.Backdrop());
+                Canvas.PaintInFrame(Beneath);
+            }
             if (PaintedCount < MaxPainted)
                 Painted[PaintedCount++] = Part;
             else
@@ -156,4 +181,7 @@ void TWinControl::ScrollControls(int DX, int DY)
         C->FLeft -= DX;
         C->FTop -= DY;
     }
+    FIndex.Rebuild(FIndex.Area(), FControls);
 }
+
+void TWinControl::SetIndexArea(const TRect& Area) { FIndex.Rebuild(Area, FControls); }

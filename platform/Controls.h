@@ -5,6 +5,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Classes.h"
+#include "platform/ControlIndex.h"
 #include "platform/Graphics.h"
 
 class TWinControl;
@@ -68,6 +69,7 @@ protected:
 private:
     void ParentFontChanged();
     friend class TWinControl;
+    friend class TControlIndex;
 
     void FontChangeHandler(TFont::TChange What);
 
@@ -78,6 +80,9 @@ private:
     TFont FFont;
     TColor FColor = clBtnFace;
     bool FAssigningParentFont = false;
+    // Where the parent's index has it filed, and its place in the parent's stacking order.
+    TRect FIndexed;
+    std::uint64_t FStackOrder = 0;
 };
 
 // A control that holds others; they are painted in insertion order, so the last is on top.
@@ -91,6 +96,8 @@ public:
     TControl* Control(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
     // The topmost visible control whose rectangle holds the point, in client pixels; nullptr for none.
     TControl* ControlAtPos(TPoint P) const;
+    // The visible controls whose rectangles meet R, in client pixels, bottom first. Out is replaced.
+    void ControlsIn(const TRect& R, std::vector<TControl*>& Out) const;
 
     virtual void InvalidateRect(const TRect& R) = 0;
     // How far the children are scrolled: their unscrolled position is Left + X, Top + Y.
@@ -106,6 +113,14 @@ protected:
     void NotifyFontChanged();
     // Moves every child by (-DX, -DY) at once, as scrolling does; the caller repaints.
     void ScrollControls(int DX, int DY);
+    // The area, in client pixels, where finding children goes through the index; elsewhere they are
+    // searched one by one. Nothing outside the client area is ever painted or hit by the mouse.
+    void SetIndexArea(const TRect& Area);
 
-    std::vector<TControl*> FControls;
+    std::vector<TControl*> FControls;  // in stacking order, the last on top
+
+private:
+    TControlIndex FIndex;
+    std::uint64_t FNextStackOrder = 0;
+    std::vector<TControl*> FPaintList;  // reused by every paint, so painting does not allocate
 };

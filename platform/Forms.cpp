@@ -154,6 +154,7 @@ void TForm::ClientResized(int AWidth, int AHeight)
     if (AWidth == FWindowWidth && AHeight == FWindowHeight) return;
     FWindowWidth = AWidth;
     FWindowHeight = AHeight;
+    SetIndexArea({0, 0, FWindowWidth, FWindowHeight});
     UpdateScrollBars();
     FInvalidCount = 0;
     InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
@@ -342,9 +343,8 @@ void TForm::InvalidateRect(const TRect& R)
     FInvalid[FInvalidCount++] = Area;
 }
 
-void TForm::PaintArea(const TFrameBuffer& Frame, const TRect& R)
+void TForm::PaintArea(TCanvas& Canvas, const TRect& R)
 {
-    TCanvas Canvas(Frame, R);
     TRect Children = R.Intersection(ClientRect());
     Canvas.FillRect(Children, ColorToPixel(Color()));
     Canvas.SetBackdrop(ColorToPixel(Color()));
@@ -355,14 +355,35 @@ void TForm::PaintArea(const TFrameBuffer& Frame, const TRect& R)
         Canvas.FillRect({ClientWidth(), ClientHeight(), FWindowWidth, FWindowHeight}, ColorToPixel(clBtnFace));
 }
 
+// What the window system can draw itself (fills and copies of images it keeps) costs the program
+// no pixels; the rest, and text blended over other text, is painted in the frame and presented
+// over it at once.
 void TForm::Update()
 {
     if (!FWindow || FInvalidCount == 0) return;
-    TFrameBuffer Frame = FWindow->Frame();
-    TRect Painted[MaxInvalid];
-    int Count = FInvalidCount;
-    std::copy(FInvalid, FInvalid + Count, Painted);
+    TRect Invalid[MaxInvalid], Painted[MaxInvalid];
+    const int InvalidCount = FInvalidCount;
+    std::copy(FInvalid, FInvalid + InvalidCount, Invalid);
     FInvalidCount = 0;
-    for (int I = 0; I < Count; ++I) PaintArea(Frame, Painted[I]);
+    int Count = 0;
+    bool Lists = FWindow->DrawsPaintLists();
+    for (int I = 0; I < InvalidCount; ++I) {
+        if (Lists) {
+            FPaintList.Clear();
+            TCanvas Canvas(FPaintList, FWindowWidth, FWindowHeight, Invalid[I]);
+            PaintArea(Canvas, Invalid[I]);
+            if (FPaintList.Complete() && FWindow->Draw(FPaintList)) {
+                if (!FPaintList.InFrame().IsEmpty()) Painted[Count++] = FPaintList.InFrame();
+                continue;
+            }
+        }
+        Painted[Count++] = Invalid[I];
+    }
+    if (Count == 0) return;
+    TFrameBuffer Frame = FWindow->Frame();
+    for (int I = 0; I < Count; ++I) {
+        TCanvas Canvas(Frame, Painted[I]);
+        PaintArea(Canvas, Painted[I]);
+    }
     FWindow->Present({Painted, static_cast<std::size_t>(Count)});
 }

@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/Host.h"
 #include "platform/MouseMessage.h"
+#include "platform/PaintList.h"
 #include "platform/TypInfo.h"
 
 class TForm : public TWinControl {
@@ -73,7 +74,7 @@ private:
     void ScaleToScreen();
     void UpdateScrollBars();
     void MeasureReach();
-    void PaintArea(const TFrameBuffer& Frame, const TRect& R);
+    void PaintArea(TCanvas& Canvas, const TRect& R);
     // Moves the children by what the bars' positions moved since; returns whether they moved.
     bool FollowScrollBars();
     TControlScrollBar* BarAt(TPoint P);
@@ -94,4 +95,5 @@ private:
     static constexpr int MaxInvalid = 8;
     TRect FInvalid[MaxInvalid];
     int FInvalidCount = 0;
+    TPaintList FPaintList;
 };

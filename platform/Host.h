@@ -12,6 +12,8 @@
 // What the layer does for every host, so that none does it again: text comes as UTF-8, the icon
 // decoded, and a sideways wheel is turned into sideways scrolling by the form. A host fills each
 // mouse message from its window system's own state (TMouseMessage says what each field holds).
+
+class TPaintList;
 struct TWindowParams {
     TRect Outer;          // screen position and outer size, frame included
     std::string Caption;  // UTF-8
@@ -28,6 +30,10 @@ public:
     virtual TFrameBuffer Frame() = 0;
     // Shows what was painted in these client rectangles.
     virtual void Present(std::span<const TRect> Rects) = 0;
+    // Whether the window system can be handed a paint written down (a TPaintList) to draw itself.
+    virtual bool DrawsPaintLists() const { return false; }
+    // Draws and shows a complete list; false when it cannot now, and the caller paints the frame.
+    virtual bool Draw(const TPaintList& /*List*/) { return false; }
     virtual void SetCaption(const std::string& Utf8Caption) = 0;
     virtual TPoint ClientSize() = 0;
 };

@@ -40,14 +40,16 @@ void TLabel::AdjustSize()
     SetBounds(Left(), Top(), Extent.Width, Extent.Height);
 }
 
-const std::vector<std::uint32_t>& TLabel::Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint32_t Backdrop)
+TPixelImage TLabel::Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint32_t Backdrop)
 {
-    if (FBlendedMask == &Mask && FBlendedInk == Ink && FBlendedBackdrop == Backdrop) return FBlended;
+    if (FBlendedMask == &Mask && FBlendedInk == Ink && FBlendedBackdrop == Backdrop)
+        return {FBlended.data(), Mask.Width, Mask.Height, FBlendedStamp};
     FBlended.assign(static_cast<std::size_t>(Mask.Width) * Mask.Height, Backdrop);
     TCanvas Own({FBlended.data(), Mask.Width, Mask.Height, Mask.Width}, {0, 0, Mask.Width, Mask.Height});
     Own.DrawMask(Mask, 0, 0, Ink);
     FBlendedMask = &Mask, FBlendedInk = Ink, FBlendedBackdrop = Backdrop;
-    return FBlended;
+    FBlendedStamp = NewPixelImageStamp();
+    return {FBlended.data(), Mask.Width, Mask.Height, FBlendedStamp};
 }
 
 // A drag repaints the same tile over the same plain background step after step, so the blend
@@ -63,7 +65,7 @@ void TLabel::Paint(TCanvas& Canvas)
     if (!FMask) FMask = &TFontEngine::Instance().Mask(*Font(), FCaption);
     std::uint32_t Ink = ColorToPixel(Font()->Color());
     if (Backdrop)
-        Canvas.CopyPixels(Blended(*FMask, Ink, *Backdrop).data(), FMask->Width, FMask->Height, 0, 0);
+        Canvas.CopyImage(Blended(*FMask, Ink, *Backdrop), 0, 0);
     else
         Canvas.DrawMask(*FMask, 0, 0, Ink);
 }

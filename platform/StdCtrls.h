@@ -31,7 +31,7 @@ protected:
 private:
     void AdjustSize();
     // The text blended over one backdrop colour, made again only when the text, ink or backdrop change.
-    const std::vector<std::uint32_t>& Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint32_t Backdrop);
+    TPixelImage Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint32_t Backdrop);
 
     std::string FCaption;
     bool FAutoSize = true;
@@ -40,4 +40,5 @@ private:
     std::vector<std::uint32_t> FBlended;
     const TGlyphMask* FBlendedMask = nullptr;
     std::uint32_t FBlendedInk = 0, FBlendedBackdrop = 0;
+    std::uint64_t FBlendedStamp = 0;
 };

@@ -16,6 +16,13 @@ public:
     void Present(std::span<const TRect> Rects) override;
     void SetCaption(const std::string& Utf8Caption) override { FCaption = Utf8Caption; }
     TPoint ClientSize() override { return {FWidth, FHeight}; }
+    bool DrawsPaintLists() const override { return FDrawsPaintLists; }
+    // Done into the frame, as a window system that draws them would do on its side.
+    bool Draw(const TPaintList& List) override;
+
+    // Whether paints come as lists, as a window system that draws them itself has them; off by default.
+    void SetDrawsPaintLists(bool Value) { FDrawsPaintLists = Value; }
+    int DrawCount() const { return FDrawCount; }
 
     // The frame as last painted, 0x00RRGGBB.
     std::uint32_t Pixel(int X, int Y) const { return FPixels.at(static_cast<std::size_t>(Y) * FWidth + X); }
@@ -36,6 +43,8 @@ private:
     std::vector<std::uint32_t> FPixels;
     std::vector<TRect> FLastPresented;
     int FPresentCount = 0;
+    int FDrawCount = 0;
+    bool FDrawsPaintLists = false;
     bool FShown = false;
 };
 

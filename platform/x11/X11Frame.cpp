@@ -91,15 +91,21 @@ TFrameBuffer TX11Frame::Pixels()
     return {reinterpret_cast<std::uint32_t*>(FImage->data), FImage->width, FImage->height, FImage->bytes_per_line / 4};
 }
 
+void TX11Frame::Convert(std::span<const TRect> Rects)
+{
+    AwaitLastPut();
+    const TRect Whole{0, 0, FImage->width, FImage->height};
+    for (const TRect& R : Rects)
+        if (TRect C = R.Intersection(Whole); !C.IsEmpty()) FFormat.Convert(FPainted.data(), FImage->width, *FImage, C);
+}
+
 void TX11Frame::Put(Window W, GC Gc, std::span<const TRect> Rects)
 {
+    if (!FPainted.empty()) Convert(Rects);
     const TRect Whole{0, 0, FImage->width, FImage->height};
-    const bool Convert = !FPainted.empty();
-    if (Convert) AwaitLastPut();
     for (const TRect& R : Rects) {
         TRect C = R.Intersection(Whole);
         if (C.IsEmpty()) continue;
-        if (Convert) FFormat.Convert(FPainted.data(), FImage->width, *FImage, C);
         auto Width = static_cast<unsigned>(C.Width()), Height = static_cast<unsigned>(C.Height());
         if (FShared) {
             // No completion event: it would wake the program once more for every put.

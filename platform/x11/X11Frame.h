@@ -35,6 +35,8 @@ private:
     bool AttachShared(const XVisualInfo& Visual, int Width, int Height);
     // Until the server has read the last shared put, the image must not be written.
     void AwaitLastPut();
+    // The layer's pixels in these rectangles written into the image in the visual's format.
+    [[gnu::noinline]] void Convert(std::span<const TRect> Rects);
 
     Display* FDisplay;
     const TX11PixelFormat& FFormat;

@@ -44,6 +44,7 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, con
                             static_cast<unsigned>(FClient.Y), 0, Info.depth, InputOutput, Info.visual,
                             CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &Attributes);
     FGC = XCreateGC(D, FWindow, 0, nullptr);
+    FDrawing = std::make_unique<TX11Drawing>(D, FWindow, Visual);
 
     XSizeHints Size{};
     Size.flags = USPosition | USSize;
@@ -84,6 +85,7 @@ TX11Window::~TX11Window()
 {
     FHost.Forget(this);
     FFrame.reset();
+    FDrawing.reset();
     XFreeGC(FDisplay, FGC);
     XDestroyWindow(FDisplay, FWindow);
     XFlush(FDisplay);
@@ -136,4 +138,11 @@ void TX11Window::Present(std::span<const TRect> Rects)
     // Before the first exposure the window is not on the screen and the server would drop it all.
     if (!FFrame || !FExposed) return;
     FFrame->Put(FWindow, FGC, Rects);
+}
+
+bool TX11Window::Draw(const TPaintList& List)
+{
+    // Before the first exposure nothing shows; the exposure then has the whole window painted.
+    if (!FExposed) return true;
+    return FDrawing->Draw(List);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/Host.h"
 #include "platform/x11/X11Atoms.h"
+#include "platform/x11/X11Drawing.h"
 #include "platform/x11/X11Frame.h"
 #include "platform/x11/X11FrameExtents.h"
 #include "platform/x11/X11Visual.h"
@@ -26,6 +27,8 @@ public:
     void Show() override;
     TFrameBuffer Frame() override;
     void Present(std::span<const TRect> Rects) override;
+    bool DrawsPaintLists() const override { return FDrawing && FDrawing->Usable(); }
+    bool Draw(const TPaintList& List) override;
     void SetCaption(const std::string& Utf8Caption) override;
     TPoint ClientSize() override { return FClient; }
 
@@ -54,4 +57,5 @@ private:
     bool FFrameFitted = false;
     bool FExposed = false;
     std::unique_ptr<TX11Frame> FFrame;  // FClient.X by FClient.Y, made on the first paint
+    std::unique_ptr<TX11Drawing> FDrawing;
 };

@@ -42,6 +42,15 @@ constexpr const char* OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 )";
 
+// The manager makes and destroys windows of its own while the test walks the tree, so a window
+// can vanish between listing it and asking about it: that BadWindow is no fault of the program's.
+int (*PreviousErrorHandler)(Display*, XErrorEvent*) = nullptr;
+int IgnoreVanishedWindows(Display* D, XErrorEvent* E)
+{
+    if (E->error_code == BadWindow) return 0;
+    return PreviousErrorHandler ? PreviousErrorHandler(D, E) : 0;
+}
+
 std::string FindOpenbox()
 {
     for (const char* P : {"/usr/bin/openbox", "/usr/local/bin/openbox"})
@@ -89,6 +98,7 @@ protected:
         ASSERT_FALSE(Openbox.empty()) << "openbox not found (install it: scripts/deps.sh)";
         D = XOpenDisplay(Server.DisplayName().c_str());
         ASSERT_NE(D, nullptr);
+        PreviousErrorHandler = XSetErrorHandler(IgnoreVanishedWindows);
         ASSERT_TRUE(HasXTest(D));
         Root = DefaultRootWindow(D);
         // From before the manager starts: every window made, placed and shown at the top level.
@@ -136,6 +146,7 @@ protected:
         App.reset();
         if (Manager > 0) EndProcess(Manager, true);
         if (D) XCloseDisplay(D);
+        if (PreviousErrorHandler) XSetErrorHandler(PreviousErrorHandler);
     }
 
     static bool Eventually(const std::function<bool()>& Done)
