@@ -12,8 +12,9 @@ packages=(
   xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk openbox
   # end-to-end tests on Wayland: a compositor to run inside that X server, and one without input
   weston
-  # reliability tests: libFuzzer for clang, memcheck for the lifecycle
-  libclang-rt-14-dev valgrind
+  # reliability tests: libFuzzer and the sanitizers' run-time for clang (the name that follows the
+  # default clang, as the clang package does), memcheck for the lifecycle
+  libclang-rt-dev valgrind
   # installing as a desktop application and the Debian package: validators, dpkg-shlibdeps, icon tools
   desktop-file-utils appstream dpkg-dev python3
 )

@@ -41,7 +41,11 @@ std::string Describe(char C)
 {
     auto Code = static_cast<unsigned char>(C);
     if (Code > ' ' && Code < 0x7F) return std::string("'") + C + "'";
-    return "#" + std::to_string(Code);
+    // Appended, not "#" + std::to_string(Code): GCC 12 at -O2 takes that insert for an overlapping
+    // copy of absurd length and warns (-Wrestrict) where nothing overlaps.
+    std::string Text = "#";
+    Text += std::to_string(Code);
+    return Text;
 }
 
 class TFormTextParser {
