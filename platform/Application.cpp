@@ -60,6 +60,7 @@ void TApplication::HandleException(const std::exception& E)
 
 TForm* TApplication::FormOf(const TWindow* Window) const
 {
+    if (Window && FMainForm && FMainForm->Window() == Window) return FMainForm;  // nearly every event's
     for (int I = 0; I < ComponentCount(); ++I)
         if (auto* Form = dynamic_cast<TForm*>(Component(I)); Form && Form->Window() == Window) return Form;
     return nullptr;

@@ -36,7 +36,7 @@ void TCanvas::FillRect(const TRect& R, std::uint32_t Pixel)
     if (FList) return FList->Fill(Area, Pixel);
     for (int Y = Area.Top; Y < Area.Bottom; ++Y) {
         std::uint32_t* Row = FFrame.Pixels + static_cast<long>(Y) * FFrame.Stride;
-        for (int X = Area.Left; X < Area.Right; ++X) Row[X] = Pixel;
+        std::fill(Row + Area.Left, Row + Area.Right, Pixel);
     }
 }
 

@@ -186,11 +186,14 @@ void TForm::ControlBoundsChanged(TControl* C, const TRect& Old)
     const long long Bottom = static_cast<long long>(C->Top()) + C->Height() + DY;
     bool LeftTheEdge =
         (OldRight >= FReachRight && Right < OldRight) || (OldBottom >= FReachBottom && Bottom < OldBottom);
+    const long long WasRight = FReachRight, WasBottom = FReachBottom;
     if (!C->Visible() || LeftTheEdge) {
         FReachKnown = false;
     } else {
         FReachRight = std::max(FReachRight, Right);
         FReachBottom = std::max(FReachBottom, Bottom);
+        // The bars follow the reach and the window alone: while both stand, so do they.
+        if (FReachKnown && FReachRight == WasRight && FReachBottom == WasBottom) return;
     }
     UpdateScrollBars();
 }
