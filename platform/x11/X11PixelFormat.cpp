@@ -19,16 +19,6 @@ std::uint32_t Scale(unsigned V, unsigned long Mask)
 
 constexpr int NativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
-template <class TPixel>
-void ConvertRows(const TX11PixelFormat& Format, const std::uint32_t* Source, int Stride, XImage& Image, const TRect& R)
-{
-    for (int Y = R.Top; Y < R.Bottom; ++Y) {
-        const std::uint32_t* From = Source + static_cast<long>(Y) * Stride + R.Left;
-        auto* To = reinterpret_cast<TPixel*>(Image.data + static_cast<long>(Y) * Image.bytes_per_line) + R.Left;
-        for (int X = R.Left; X < R.Right; ++X) *To++ = static_cast<TPixel>(Format.Pixel(*From++));
-    }
-}
-
 }  // namespace
 
 TX11PixelFormat TX11PixelFormat::FromMasks(unsigned long Red, unsigned long Green, unsigned long Blue, int Depth,
@@ -72,13 +62,34 @@ TX11PixelFormat TX11PixelFormat::FromCube(int Levels, std::vector<unsigned long>
     return F;
 }
 
+template <class TPixel>
+void TX11PixelFormat::ConvertRows(const std::uint32_t* Source, int Stride, XImage& Image, const TRect& R) const
+{
+    for (int Y = R.Top; Y < R.Bottom; ++Y) {
+        const std::uint32_t* From = Source + static_cast<long>(Y) * Stride + R.Left;
+        const std::uint32_t* End = From + R.Width();
+        auto* To = reinterpret_cast<TPixel*>(Image.data + static_cast<long>(Y) * Image.bytes_per_line) + R.Left;
+        if (!FCube.empty()) {
+            while (From != End) *To++ = static_cast<TPixel>(Pixel(*From++));
+            continue;
+        }
+        // The tables alone, without the palette's test, for every pixel of a row.
+        const std::uint32_t *Red = FRed.data(), *Green = FGreen.data(), *Blue = FBlue.data();
+        const std::uint32_t Fill = FFill;
+        while (From != End) {
+            std::uint32_t P = *From++;
+            *To++ = static_cast<TPixel>(Red[P >> 16 & 0xFF] | Green[P >> 8 & 0xFF] | Blue[P & 0xFF] | Fill);
+        }
+    }
+}
+
 void TX11PixelFormat::Convert(const std::uint32_t* Source, int Stride, XImage& Image, const TRect& R) const
 {
     // Words written as this machine lays them out are the image's pixels only in its byte order.
     bool Native = Image.byte_order == NativeByteOrder || Image.bits_per_pixel == 8;
-    if (Native && Image.bits_per_pixel == 32) return ConvertRows<std::uint32_t>(*this, Source, Stride, Image, R);
-    if (Native && Image.bits_per_pixel == 16) return ConvertRows<std::uint16_t>(*this, Source, Stride, Image, R);
-    if (Native && Image.bits_per_pixel == 8) return ConvertRows<std::uint8_t>(*this, Source, Stride, Image, R);
+    if (Native && Image.bits_per_pixel == 32) return ConvertRows<std::uint32_t>(Source, Stride, Image, R);
+    if (Native && Image.bits_per_pixel == 16) return ConvertRows<std::uint16_t>(Source, Stride, Image, R);
+    if (Native && Image.bits_per_pixel == 8) return ConvertRows<std::uint8_t>(Source, Stride, Image, R);
     for (int Y = R.Top; Y < R.Bottom; ++Y)
         for (int X = R.Left; X < R.Right; ++X)
             XPutPixel(&Image, X, Y, Pixel(Source[static_cast<long>(Y) * Stride + X]));

@@ -41,6 +41,8 @@ public:
 
 private:
     TX11PixelFormat() = default;
+    template <class TPixel>
+    void ConvertRows(const std::uint32_t* Source, int Stride, XImage& Image, const TRect& R) const;
 
     bool FIdentity = false;
     // Per channel: its bits in the pixel, or for a palette its index's share in the cube.
