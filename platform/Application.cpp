@@ -3,11 +3,32 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/CodePage.h"
 #include "platform/Screen.h"
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// What starts each message on stderr: the executable's name as it was started, without its folder.
+const char* ProgramName()
+{
+#ifdef _WIN32
+    static const std::string Name = [] {
+        std::string Path = __argv && __argv[0] ? __argv[0] : "letterboard";
+        Path.erase(0, Path.find_last_of("\\/") + 1);
+        return Path;
+    }();
+    return Name.c_str();
+#else
+    return program_invocation_short_name;
+#endif
+}
+
+}  // namespace
 
 TApplication::TApplication() : TComponent(nullptr), FHost(CreateDefaultHost()) {}
 
@@ -35,7 +56,7 @@ void TApplication::LoadForm(TForm& Form)
         Form.Load();
     } catch (const EReadError& E) {
         // A form that does not read cannot be shown half made.
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, E.what());
+        std::fprintf(stderr, "%s: %s\n", ProgramName(), E.what());
         Terminate(1);
     } catch (const std::exception& E) {
         HandleException(E);
@@ -50,7 +71,7 @@ void TApplication::Terminate(int Code)
 
 void TApplication::HandleException(const std::exception& E)
 {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, E.what());
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), E.what());
     if (dynamic_cast<const EPlatformError*>(&E)) {
         Terminate(1);
         return;

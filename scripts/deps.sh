@@ -17,6 +17,9 @@ packages=(
   libclang-rt-dev valgrind
   # installing as a desktop application and the Debian package: validators, dpkg-shlibdeps, icon tools
   desktop-file-utils appstream dpkg-dev python3
+  # the Windows build: the cross compiler, GoogleTest's sources to build with it, Wine to run its tests,
+  # NSIS for its installer, and locales, which give Wine its two ANSI code pages
+  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis locales
 )
 # The program alone, as scripts/run.sh builds it: no tests, no benchmarks.
 [ "${1:-}" = --run-only ] && packages=(cmake make g++ pkg-config libx11-dev libxext-dev libfontconfig-dev libfreetype-dev
@@ -26,10 +29,20 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-echo "Installing: ${missing[*]}" >&2
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# Wine's ANSI code page follows the locale: ru_RU.UTF-8 gives 1251, en_US.UTF-8 1252.
+[ "${1:-}" = --run-only ] && exit 0
+for locale in en_US ru_RU; do
+  locale -a | grep -qx "$locale.utf8" && continue
+  echo "Generating the locale $locale.UTF-8" >&2
+  grep -q "^# *$locale.UTF-8 UTF-8" /etc/locale.gen && $sudo sed -i "s/^# *\($locale.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+  grep -q "^$locale.UTF-8 UTF-8" /etc/locale.gen || echo "$locale.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >&2
+done

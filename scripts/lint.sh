@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The code's form and its tidy checks; needs the compile_commands.json of the debug tree.
+# The code's form and its tidy checks; needs the compile_commands.json of the debug tree and of the
+# windows tree for the Windows files, which only that tree builds (configuring it is enough).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== clang-format"
@@ -7,8 +8,18 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "== clang-tidy"
 # The fuzz targets are built only by clang with flags of their own.
 {
-  git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' |
+  git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^platform/win32/' -e '^tests/win32/' \
+    -e '^tests/e2e-wine/' |
     xargs -P"$(nproc)" -n4 clang-tidy -p build/debug --quiet 2>&1
+  # The Windows files with the windows tree's commands, as clang reads mingw-w64's own C++ headers.
+  gxx=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n1)
+  git ls-files 'platform/win32/*.cpp' 'tests/win32/*.cpp' |
+    xargs -P"$(nproc)" -n4 clang-tidy -p build/windows --quiet --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-Wno-unknown-warning-option \
+      --extra-arg=-isystem"$gxx" --extra-arg=-isystem"$gxx/x86_64-w64-mingw32" --extra-arg=-isystem"$gxx/backward" 2>&1
+  # The Wine tests are built by a project of their own only when the windows tree is: their flags here.
+  git ls-files 'tests/e2e-wine/*.cpp' |
+    xargs -P"$(nproc)" -n4 sh -c 'clang-tidy --quiet "$@" -- -std=c++20 -Itests/support -I. \
+      $(pkg-config --cflags freetype2 fontconfig) -DLETTERBOARD_EXE=\"\" -DMAIN_ICON_FILE=\"\"' lint 2>&1
 } | grep -E '(error|warning):' | sort -u > build/debug/tidy.txt || true
 if [ -s build/debug/tidy.txt ]; then
   cat build/debug/tidy.txt

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the debug build, then the whole suite again under the sanitizers.
+# Builds and runs every test: the debug build, then the whole suite again under the sanitizers,
+# then the Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -7,6 +8,8 @@ jobs=$(nproc)
 warn=OFF
 [ "${CI:-}" = true ] && warn=ON
 
+# The windows tree is configured first: the lint reads its compile commands.
+cmake --preset windows -DLETTERBOARD_WERROR=$warn >/dev/null
 for preset in debug sanitize; do
   echo "== $preset: build"
   cmake --preset "$preset" -DLETTERBOARD_WERROR=$warn >/dev/null
@@ -15,3 +18,8 @@ for preset in debug sanitize; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j"$jobs"
 done
+
+echo "== windows: build"
+cmake --build --preset windows -j"$jobs"
+echo "== windows: tests under Wine"
+ctest --preset windows -j"$jobs"

@@ -1,0 +1,37 @@
+# The Windows installer (cpack -G NSIS) and the portable zip (cpack -G ZIP): the program alone,
+# which needs no DLL beside it, a Start-menu entry "Letter Board" and an uninstaller, both with the
+# program's icon.
+install(TARGETS letterboard RUNTIME DESTINATION .)
+
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_NAME LetterBoard)
+set(CPACK_PACKAGE_VENDOR "Letter Board developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A board of coloured letters to drag with the mouse")
+set(CPACK_PACKAGE_FILE_NAME LetterBoard-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Letter Board")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Letter Board")
+# The Start-menu entry: letterboard.exe under the name a user looks for.
+set(CPACK_PACKAGE_EXECUTABLES letterboard "Letter Board")
+set(CPACK_STRIP_FILES ON)
+
+# A 64-bit installer: CPack's default 32-bit one does not run where Windows has no 32-bit layer,
+# and would install into the 32-bit Program Files.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_PACKAGE_NAME "Letter Board")
+set(CPACK_NSIS_DISPLAY_NAME "Letter Board")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/resources/MainIcon.ico)
+set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/resources/MainIcon.ico)
+# The icon Windows shows for the program in its list of installed programs.
+set(CPACK_NSIS_INSTALLED_ICON_NAME letterboard.exe)
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN letterboard.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MODIFY_PATH OFF)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# No license of its own is given, so the installer shows none rather than CPack's placeholder.
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+
+include(CPack)

@@ -1,0 +1,141 @@
+// The loop's side of the Windows API. A window procedure only queues what it makes of a message;
+// the layer takes the events from the queue, so it never runs inside a message the system sends.
+#include "platform/win32/Win32Host.h"
+
+#include "platform/SysUtils.h"
+#include "platform/win32/Win32Dpi.h"
+#include "platform/win32/Win32Icons.h"
+#include "platform/win32/Win32Text.h"
+#include "platform/win32/Win32Window.h"
+
+namespace {
+
+constexpr const wchar_t* ClassName = L"LetterBoardForm";
+
+LRESULT CALLBACK WindowProcedure(HWND Handle, UINT Message, WPARAM WParam, LPARAM LParam)
+{
+    if (Message == WM_NCCREATE) {
+        const auto* Create = PointerIn<const CREATESTRUCTW>(LParam);
+        SetWindowLongPtrW(Handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
+    }
+    auto* Window = PointerIn<TWin32Window>(GetWindowLongPtrW(Handle, GWLP_USERDATA));
+    LRESULT Result = 0;
+    if (Window && Window->HandleMessage(Message, WParam, LParam, Result)) return Result;
+    return DefWindowProcW(Handle, Message, WParam, LParam);
+}
+
+}  // namespace
+
+TWin32Host::~TWin32Host()
+{
+    if (FClass) UnregisterClassW(ClassName, FInstance);
+    if (FBigIcon) DestroyIcon(FBigIcon);
+    if (FSmallIcon) DestroyIcon(FSmallIcon);
+}
+
+void TWin32Host::Open()
+{
+    FInstance = GetModuleHandleW(nullptr);
+    FEvents.reserve(64);
+}
+
+int TWin32Host::PixelsPerInch() { return FWindows.empty() ? SystemDpi() : WindowDpi(FWindows.front()->Handle()); }
+
+const wchar_t* TWin32Host::WindowClass(std::span<const TIconImage> Icons)
+{
+    if (FClass) return ClassName;
+    int Dpi = SystemDpi();
+    FBigIcon = CreateIconOfSize(Icons, SystemMetricForDpi(SM_CXICON, Dpi));
+    FSmallIcon = CreateIconOfSize(Icons, SystemMetricForDpi(SM_CXSMICON, Dpi));
+    WNDCLASSEXW Class{};
+    Class.cbSize = sizeof Class;
+    // Double clicks are the system's to tell, by its own time and distance.
+    Class.style = CS_DBLCLKS;
+    Class.lpfnWndProc = WindowProcedure;
+    Class.hInstance = FInstance;
+    Class.hIcon = FBigIcon;
+    Class.hIconSm = FSmallIcon;
+    Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    Class.hbrBackground = nullptr;  // the form paints every pixel
+    Class.lpszClassName = ClassName;
+    FClass = RegisterClassExW(&Class);
+    if (!FClass) throw EPlatformError("cannot register the window class");
+    return ClassName;
+}
+
+std::unique_ptr<TWindow> TWin32Host::CreateWindow(const TWindowParams& Params)
+{
+    if (!FInstance) throw EPlatformError("cannot create a window: the host is not open");
+    auto Window = std::make_unique<TWin32Window>(*this, Params);
+    FWindows.push_back(Window.get());
+    return Window;
+}
+
+void TWin32Host::Forget(const TWin32Window* Window)
+{
+    std::erase(FWindows, Window);
+    // Events of a window that is gone are never handed out.
+    for (std::size_t I = FHead; I < FEvents.size(); ++I)
+        if (FEvents[I].Window == Window) FEvents[I].Window = nullptr;
+}
+
+void TWin32Host::Push(const THostEvent& Event) { FEvents.push_back(Event); }
+
+bool TWin32Host::Pop(THostEvent& Event)
+{
+    while (FHead < FEvents.size()) {
+        Event = FEvents[FHead++];
+        if (FHead == FEvents.size()) FEvents.clear(), FHead = 0;
+        if (Event.Window) return true;
+    }
+    return false;
+}
+
+bool TWin32Host::TakeInMessages()
+{
+    MSG Message;
+    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
+        if (Message.message == WM_QUIT) {
+            FQuit = true;
+            return false;
+        }
+        TranslateMessage(&Message);
+        DispatchMessageW(&Message);
+    }
+    return true;
+}
+
+bool TWin32Host::PollReceivedEvent(THostEvent& Event) { return Pop(Event); }
+
+bool TWin32Host::PollEvent(THostEvent& Event)
+{
+    if (Pop(Event)) return true;
+    TakeInMessages();
+    return Pop(Event);
+}
+
+// Each wait takes in every message there is, so a burst of moves still costs one paint. It waits
+// in MsgWaitForMultipleObjectsEx, not GetMessageW: a message sent to the window (a resize) makes an
+// event without posting anything, and GetMessageW would go on waiting past it.
+bool TWin32Host::WaitEvent(THostEvent& Event)
+{
+    for (;;) {
+        if (Pop(Event)) return true;
+        if (FQuit || !TakeInMessages()) return Pop(Event);
+        if (Pop(Event)) return true;
+        if (MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED)
+            throw EPlatformError("cannot wait for the window's messages");
+    }
+}
+
+void TWin32Host::ShowError(const std::string& Title, const std::string& Text)
+{
+    // One at a time: a handler that fails on every move would otherwise stack box on box.
+    if (FShowingError) return;
+    FShowingError = true;
+    HWND Owner = FWindows.empty() ? nullptr : FWindows.front()->Handle();
+    MessageBoxW(Owner, Utf8ToUtf16(Text).c_str(), Utf8ToUtf16(Title).c_str(), MB_OK | MB_ICONERROR);
+    FShowingError = false;
+}
+
+std::unique_ptr<THost> CreateDefaultHost() { return std::make_unique<TWin32Host>(); }

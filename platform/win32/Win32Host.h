@@ -1,0 +1,48 @@
+// The host of the Windows build: one window class, messages turned into the layer's events in a
+// queue of their own, and the application's errors in a modal message box.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Host.h"
+#include "platform/IconImage.h"
+#include "platform/win32/Win32Api.h"
+
+class TWin32Window;
+
+class TWin32Host : public THost {
+public:
+    ~TWin32Host() override;
+    void Open() override;
+    int PixelsPerInch() override;
+    std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) override;
+    bool PollEvent(THostEvent& Event) override;
+    bool PollReceivedEvent(THostEvent& Event) override;
+    bool WaitEvent(THostEvent& Event) override;
+    void ShowError(const std::string& Title, const std::string& Text) override;
+
+    // The window class, registered for the first window with its icons, the program's, as the
+    // class icons Explorer's taskbar and the caption show.
+    const wchar_t* WindowClass(std::span<const TIconImage> Icons);
+    HINSTANCE Instance() const { return FInstance; }
+    // What a window procedure makes of a message, for the loop to hand out.
+    void Push(const THostEvent& Event);
+    void Forget(const TWin32Window* Window);
+
+private:
+    bool Pop(THostEvent& Event);
+    // Dispatches every message waiting; false once WM_QUIT was among them.
+    bool TakeInMessages();
+
+    HINSTANCE FInstance = nullptr;
+    ATOM FClass = 0;
+    HICON FBigIcon = nullptr, FSmallIcon = nullptr;
+    std::vector<TWin32Window*> FWindows;  // owned by their forms
+    // Events in arrival order, FHead the next to hand out; cleared, not shrunk, once all are out,
+    // so a drag costs no allocation.
+    std::vector<THostEvent> FEvents;
+    std::size_t FHead = 0;
+    bool FQuit = false;
+    bool FShowingError = false;
+};

@@ -1,0 +1,13 @@
+#include "platform/win32/Win32Text.h"
+
+#include "platform/win32/Win32Api.h"
+
+std::wstring Utf8ToUtf16(std::string_view Text)
+{
+    if (Text.empty()) return {};
+    int Size = static_cast<int>(Text.size());
+    int Length = MultiByteToWideChar(CP_UTF8, 0, Text.data(), Size, nullptr, 0);
+    std::wstring Wide(static_cast<std::size_t>(Length), L'\0');
+    if (Length > 0) MultiByteToWideChar(CP_UTF8, 0, Text.data(), Size, Wide.data(), Length);
+    return Wide;
+}
