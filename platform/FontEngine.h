@@ -21,6 +21,9 @@ struct TGlyphMask {
     std::vector<std::uint8_t> Coverage;
     // Per row, the columns [first, last) that hold any ink, so drawing skips the empty margins.
     std::vector<std::pair<int, int>> InkSpans;
+
+    // Sets InkSpans from Coverage: the last step of every engine's rendering.
+    void FindInkSpans();
 };
 
 // Text is one line of ANSI text. An engine that cannot find or read a font for

@@ -220,14 +220,7 @@ private:
         if (F.Underline) FillRows(Mask, F.UnderlineTop, F.UnderlineSize);
         if (F.StrikeOut) FillRows(Mask, F.StrikeOutTop, F.StrikeOutSize);
 
-        Mask.InkSpans.assign(static_cast<std::size_t>(Mask.Height), {0, 0});
-        for (int Y = 0; Y < Mask.Height; ++Y) {
-            const std::uint8_t* Row = Mask.Coverage.data() + static_cast<std::size_t>(Y) * Mask.Width;
-            int First = 0, Last = Mask.Width;
-            while (First < Last && Row[First] == 0) ++First;
-            while (Last > First && Row[Last - 1] == 0) --Last;
-            Mask.InkSpans[static_cast<std::size_t>(Y)] = {First, Last};
-        }
+        Mask.FindInkSpans();
         return Mask;
     }
 
