@@ -94,14 +94,6 @@ void LetterBoardTest::ExpectCleanClose()
     EXPECT_EQ(Stderr(), "") << "the program wrote to stderr";
 }
 
-void LetterBoardTest::ExpectRunningQuietly()
-{
-    std::optional<int> Ws = FProgram ? FProgram->WaitForExit(milliseconds(0)) : std::nullopt;
-    EXPECT_FALSE(Ws.has_value()) << "the program ended on its own: " << DescribeStatus(Ws.value_or(0));
-    EXPECT_EQ(Stdout(), "") << "the program wrote to stdout";
-    EXPECT_EQ(Stderr(), "") << "the program wrote to stderr";
-}
-
 void LetterBoardTest::TearDown()
 {
     if (HasFailure()) {

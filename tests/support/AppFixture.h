@@ -52,8 +52,6 @@ protected:
     std::optional<int> CloseAndWait();
     // Closes and expects exit code 0 with nothing on stdout or stderr.
     void ExpectCleanClose();
-    // Expects the program still running with nothing on stdout or stderr (no sanitizer report, no X error).
-    void ExpectRunningQuietly();
 
     std::string Stdout() const { return FProgram ? FProgram->Stdout() : ""; }
     std::string Stderr() const { return FProgram ? FProgram->Stderr() : ""; }
