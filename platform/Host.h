@@ -68,6 +68,6 @@ public:
     virtual void ShowError(const std::string& /*Title*/, const std::string& /*Text*/) {}
 };
 
-// Defined once by the unit linked in: a host folder's (platform/x11, platform/sdl, platform/headless
-// for tests), or a chooser among the hosts a build carries.
+// Defined once by the unit linked in: a host folder's (platform/headless for tests, platform/win32),
+// or a chooser among the hosts a build carries (platform/HostChoice.cpp: Xlib or Wayland).
 std::unique_ptr<THost> CreateDefaultHost();

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# The code's form and its tidy checks; needs the compile_commands.json of the debug tree, of the
-# sdl tree for the SDL host and of the windows tree for the Windows files, which only those trees
-# build (configuring them is enough).
+# The code's form and its tidy checks; needs the compile_commands.json of the debug tree and of the
+# windows tree for the Windows files, which only that tree builds (configuring it is enough).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== clang-format"
@@ -9,10 +8,9 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "== clang-tidy"
 # The fuzz targets are built only by clang with flags of their own.
 {
-  git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^platform/sdl/' -e '^platform/win32/' -e '^tests/win32/' \
+  git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^platform/win32/' -e '^tests/win32/' \
     -e '^tests/e2e-wine/' |
     xargs -P"$(nproc)" -n4 clang-tidy -p build/debug --quiet 2>&1
-  git ls-files 'platform/sdl/*.cpp' | xargs -P"$(nproc)" -n4 clang-tidy -p build/sdl --quiet 2>&1
   # The Windows files with the windows tree's commands, as clang reads mingw-w64's own C++ headers.
   gxx=$(ls -d /usr/lib/gcc/x86_64-w64-mingw32/*-posix/include/c++ | head -n1)
   git ls-files 'platform/win32/*.cpp' 'tests/win32/*.cpp' |

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the debug build, then the whole suite again under the sanitizers,
-# then the end-to-end tests of the program built with its other host, SDL2, then the Windows build's
-# tests under Wine.
+# then the Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,8 +8,7 @@ jobs=$(nproc)
 warn=OFF
 [ "${CI:-}" = true ] && warn=ON
 
-# The sdl and windows trees are configured first: the lint reads their compile commands.
-cmake --preset sdl -DLETTERBOARD_WERROR=$warn >/dev/null
+# The windows tree is configured first: the lint reads its compile commands.
 cmake --preset windows -DLETTERBOARD_WERROR=$warn >/dev/null
 for preset in debug sanitize; do
   echo "== $preset: build"
@@ -20,11 +18,6 @@ for preset in debug sanitize; do
   echo "== $preset: tests"
   ctest --preset "$preset" -j"$jobs"
 done
-
-echo "== sdl: build"
-cmake --build --preset sdl -j"$jobs"
-echo "== sdl: end-to-end tests"
-ctest --preset sdl -j"$jobs"
 
 echo "== windows: build"
 cmake --build --preset windows -j"$jobs"

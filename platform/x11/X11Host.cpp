@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/HostChoice.h"
 #include "platform/SysUtils.h"
 #include "platform/x11/X11Window.h"
 #include "platform/xlib/XErrors.h"
@@ -39,7 +40,7 @@ void TX11Host::Open()
         if (Wayland && *Wayland)
             throw EPlatformError("cannot open a window: no X display (DISPLAY is not set; under Wayland the "
                                  "program needs XWayland)");
-        throw EPlatformError("cannot open a window: no display (DISPLAY is not set)");
+        throw EPlatformError("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
     InstallXErrorHandlers();
     FDisplay = XOpenDisplay(nullptr);
@@ -195,4 +196,4 @@ void TX11Host::ShowError(const std::string& Title, const std::string& Text)
     FMessageBox = std::make_unique<TX11MessageBox>(FDisplay, FAtoms, Owner, Title, Text);
 }
 
-std::unique_ptr<THost> CreateDefaultHost() { return std::make_unique<TX11Host>(); }
+std::unique_ptr<THost> CreateX11Host() { return std::make_unique<TX11Host>(); }

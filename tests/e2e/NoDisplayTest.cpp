@@ -41,8 +41,8 @@ TEST(LetterBoardWithoutDisplay, UnreachableDisplayExitsNonZeroWithMessage)
     ExpectFailsWithDisplayMessage({"DISPLAY=:59999"});  // no server listens there
 }
 
-// A Wayland session without XWayland: the program says it needs an X display, not that there is none.
-TEST(LetterBoardWithoutDisplay, WaylandOnlyExitsNonZeroWithMessage)
+// A Wayland display nobody serves: the Wayland host says it cannot reach it.
+TEST(LetterBoardWithoutDisplay, UnreachableWaylandDisplayExitsNonZeroWithMessage)
 {
     ExpectFailsWithDisplayMessage({"WAYLAND_DISPLAY=wayland-59999"});
 }

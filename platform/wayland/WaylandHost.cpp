@@ -1,0 +1,425 @@
+// Wayland events translated to the layer's messages. The listeners only queue what they are told;
+// the loop takes the queue in order. While a button is held the compositor sends the pointer's
+// events to the surface it was pressed on, wherever the pointer goes, so a drag's release arrives.
+#include "platform/wayland/WaylandHost.h"
+
+#include <linux/input-event-codes.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/SysUtils.h"
+#include "platform/wayland/WaylandWindow.h"
+
+namespace {
+
+// What desktops use unless told otherwise: half a second, and a few pixels of hand tremor.
+constexpr std::uint32_t DoubleClickTime = 500;
+constexpr int DoubleClickSlop = 2;
+// A wheel's notch, in the units of a continuous axis.
+constexpr double AxisNotch = 10.0;
+
+std::string DisplayName()
+{
+    const char* Name = std::getenv("WAYLAND_DISPLAY");
+    return Name && *Name ? Name : "wayland-0";
+}
+
+bool MapButton(std::uint32_t In, TMouseButton& Out, TShiftStateMember& Held)
+{
+    switch (In) {
+        case BTN_LEFT: Out = mbLeft, Held = ssLeft; return true;
+        case BTN_RIGHT: Out = mbRight, Held = ssRight; return true;
+        case BTN_MIDDLE: Out = mbMiddle, Held = ssMiddle; return true;
+        default: return false;
+    }
+}
+
+bool AnyButton(TShiftState S) { return S.Contains(ssLeft) || S.Contains(ssRight) || S.Contains(ssMiddle); }
+
+}  // namespace
+
+const wl_registry_listener TWaylandHost::RegistryListener = {
+    .global = &TWaylandHost::Global,
+    .global_remove = &TWaylandHost::GlobalRemove,
+};
+const wl_seat_listener TWaylandHost::SeatListener = {
+    .capabilities = &TWaylandHost::SeatCapabilities,
+    .name = &TWaylandHost::SeatName,
+};
+const wl_pointer_listener TWaylandHost::PointerListener = {
+    .enter = &TWaylandHost::PointerEnter,
+    .leave = &TWaylandHost::PointerLeave,
+    .motion = &TWaylandHost::PointerMotion,
+    .button = &TWaylandHost::PointerButton,
+    .axis = &TWaylandHost::PointerAxis,
+    .frame = [](void*, wl_pointer*) {},
+    .axis_source = [](void*, wl_pointer*, std::uint32_t) {},
+    .axis_stop = [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
+    .axis_discrete = &TWaylandHost::PointerAxisDiscrete,
+    .axis_value120 = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
+};
+const wl_output_listener TWaylandHost::OutputListener = {
+    .geometry = [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
+                   const char*, std::int32_t) {},
+    .mode = [](void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {},
+    .done = [](void*, wl_output*) {},
+    .scale = &TWaylandHost::OutputScale,
+    .name = [](void*, wl_output*, const char*) {},
+    .description = [](void*, wl_output*, const char*) {},
+};
+const xdg_wm_base_listener TWaylandHost::WmBaseListener = {.ping = &TWaylandHost::Ping};
+
+TWaylandHost::~TWaylandHost()
+{
+    if (!FDisplay) return;
+    if (FCursorSurface) wl_surface_destroy(FCursorSurface);
+    if (FCursorTheme) wl_cursor_theme_destroy(FCursorTheme);
+    FKeyboard.reset();
+    if (FPointer) {
+        if (wl_pointer_get_version(FPointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
+            wl_pointer_release(FPointer);
+        else
+            wl_pointer_destroy(FPointer);
+    }
+    if (FSeat) wl_seat_destroy(FSeat);
+    for (TOutput& O : FOutputs) wl_output_destroy(O.Output);
+    if (FDecorationManager) zxdg_decoration_manager_v1_destroy(FDecorationManager);
+    if (FWmBase) xdg_wm_base_destroy(FWmBase);
+    if (FShm) wl_shm_destroy(FShm);
+    if (FCompositor) wl_compositor_destroy(FCompositor);
+    if (FRegistry) wl_registry_destroy(FRegistry);
+    wl_display_disconnect(FDisplay);
+}
+
+void TWaylandHost::Open()
+{
+    const char* Name = std::getenv("WAYLAND_DISPLAY");
+    if (!Name || !*Name) throw EPlatformError("cannot open a window: no Wayland display (WAYLAND_DISPLAY is not set)");
+    FDisplay = wl_display_connect(nullptr);
+    if (!FDisplay) throw EPlatformError("cannot open Wayland display " + DisplayName() + ": " + std::strerror(errno));
+    FRegistry = wl_display_get_registry(FDisplay);
+    wl_registry_add_listener(FRegistry, &RegistryListener, this);
+    // The globals, then what the seat and the outputs say of themselves.
+    if (wl_display_roundtrip(FDisplay) < 0 || wl_display_roundtrip(FDisplay) < 0) Lost();
+    auto Missing = [](const char* What) {
+        return EPlatformError("cannot open a window on Wayland display " + DisplayName() +
+                              ": the compositor offers no " + What);
+    };
+    if (!FCompositor) throw Missing("wl_compositor (version 4)");
+    if (!FShm) throw Missing("shared-memory buffers (wl_shm)");
+    if (!FWmBase) throw Missing("desktop windows (xdg_wm_base)");
+    // A board nobody can drag is no use: a compositor without input is told so, not shown a window.
+    if (!FSeat || !FPointer) throw Missing("pointer (it has no seat with a mouse)");
+    for (const TOutput& O : FOutputs) FScale = std::max(FScale, O.Scale);
+    FQueue.reserve(256);
+}
+
+void TWaylandHost::Global(void* Data, wl_registry* Registry, std::uint32_t Name, const char* Interface,
+                          std::uint32_t Version)
+{
+    auto* Self = static_cast<TWaylandHost*>(Data);
+    auto Bind = [&](const wl_interface* Wanted, std::uint32_t Highest) {
+        return wl_registry_bind(Registry, Name, Wanted, std::min(Version, Highest));
+    };
+    std::string_view I = Interface;
+    if (I == wl_compositor_interface.name && Version >= 4 && !Self->FCompositor) {
+        Self->FCompositor = static_cast<wl_compositor*>(Bind(&wl_compositor_interface, 4));
+    } else if (I == wl_shm_interface.name && !Self->FShm) {
+        Self->FShm = static_cast<wl_shm*>(Bind(&wl_shm_interface, 1));
+    } else if (I == xdg_wm_base_interface.name && !Self->FWmBase) {
+        Self->FWmBase = static_cast<xdg_wm_base*>(Bind(&xdg_wm_base_interface, 2));
+        xdg_wm_base_add_listener(Self->FWmBase, &WmBaseListener, Self);
+    } else if (I == zxdg_decoration_manager_v1_interface.name && !Self->FDecorationManager) {
+        Self->FDecorationManager =
+            static_cast<zxdg_decoration_manager_v1*>(Bind(&zxdg_decoration_manager_v1_interface, 1));
+    } else if (I == wl_seat_interface.name && !Self->FSeat) {
+        Self->FSeat = static_cast<wl_seat*>(Bind(&wl_seat_interface, 5));
+        wl_seat_add_listener(Self->FSeat, &SeatListener, Self);
+    } else if (I == wl_output_interface.name) {
+        auto* Output = static_cast<wl_output*>(Bind(&wl_output_interface, 2));
+        Self->FOutputs.push_back({Output});
+        wl_output_add_listener(Output, &OutputListener, Self);
+    }
+}
+
+void TWaylandHost::SeatCapabilities(void* Data, wl_seat* Seat, std::uint32_t Capabilities)
+{
+    auto* Self = static_cast<TWaylandHost*>(Data);
+    if ((Capabilities & WL_SEAT_CAPABILITY_POINTER) && !Self->FPointer) {
+        Self->FPointer = wl_seat_get_pointer(Seat);
+        wl_pointer_add_listener(Self->FPointer, &PointerListener, Self);
+    }
+    if ((Capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !Self->FKeyboard)
+        Self->FKeyboard = std::make_unique<TWaylandKeyboard>(wl_seat_get_keyboard(Seat));
+}
+
+void TWaylandHost::OutputScale(void* Data, wl_output* Output, std::int32_t Factor)
+{
+    auto* Self = static_cast<TWaylandHost*>(Data);
+    for (TOutput& O : Self->FOutputs)
+        if (O.Output == Output) O.Scale = std::max(1, Factor);
+}
+
+void TWaylandHost::Ping(void*, xdg_wm_base* WmBase, std::uint32_t Serial) { xdg_wm_base_pong(WmBase, Serial); }
+
+std::unique_ptr<TWindow> TWaylandHost::CreateWindow(const TWindowParams& Params)
+{
+    if (!FDisplay) throw EPlatformError("cannot create a window: no display is open");
+    auto Window = std::make_unique<TWaylandWindow>(*this, Params);
+    FWindows.push_back(Window.get());
+    return Window;
+}
+
+void TWaylandHost::Forget(const TWaylandWindow* Window)
+{
+    std::erase(FWindows, Window);
+    if (FPointerWindow == Window) FPointerWindow = nullptr;
+    if (FGrabWindow == Window) FGrabWindow = nullptr, FGrab = TGrab::None;
+    // Events queued for it go nowhere.
+    for (std::size_t I = FHead; I < FQueue.size(); ++I)
+        if (FQueue[I].Window == Window) FQueue[I].Window = nullptr;
+}
+
+TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
+{
+    for (TWaylandWindow* W : FWindows)
+        if (W->Surface() == Surface) return W;
+    return nullptr;
+}
+
+void TWaylandHost::Push(const THostEvent& Event)
+{
+    if (FHead == FQueue.size()) FQueue.clear(), FHead = 0;
+    FQueue.push_back(Event);
+}
+
+bool TWaylandHost::Pop(THostEvent& Event)
+{
+    while (FHead < FQueue.size()) {
+        Event = FQueue[FHead++];
+        if (Event.Window) return true;
+    }
+    return false;
+}
+
+[[noreturn]] void TWaylandHost::Lost() const
+{
+    int Failure = errno;
+    // A compositor that objects to a request says why before it hangs up: read what it sent.
+    if (wl_display_get_error(FDisplay) == 0) wl_display_dispatch_pending(FDisplay);
+    if (wl_display_get_error(FDisplay) == 0 && wl_display_prepare_read(FDisplay) == 0) {
+        wl_display_read_events(FDisplay);
+        wl_display_dispatch_pending(FDisplay);
+    }
+    int Code = wl_display_get_error(FDisplay);
+    std::string Why = std::strerror(Code ? Code : Failure);
+    if (Code == EPROTO) {
+        const wl_interface* Interface = nullptr;
+        std::uint32_t Id = 0;
+        std::uint32_t Error = wl_display_get_protocol_error(FDisplay, &Interface, &Id);
+        Why = "the compositor refused a request (" + std::string(Interface ? Interface->name : "?") + " error " +
+              std::to_string(Error) + ")";
+    }
+    throw EPlatformError("lost the Wayland display " + DisplayName() + ": " + Why);
+}
+
+void TWaylandHost::Read(int TimeoutMs)
+{
+    while (wl_display_prepare_read(FDisplay) != 0)
+        if (wl_display_dispatch_pending(FDisplay) < 0) Lost();
+    // Requests made by the last paint go out before we wait for the answer.
+    pollfd Fd{wl_display_get_fd(FDisplay), POLLIN, 0};
+    while (wl_display_flush(FDisplay) < 0) {
+        if (errno != EAGAIN) {
+            wl_display_cancel_read(FDisplay);
+            Lost();
+        }
+        pollfd Out{Fd.fd, POLLOUT, 0};
+        poll(&Out, 1, -1);
+    }
+    int Ready;
+    do Ready = poll(&Fd, 1, TimeoutMs);
+    while (Ready < 0 && errno == EINTR);
+    if (Ready > 0) {
+        if (wl_display_read_events(FDisplay) < 0) Lost();
+    } else {
+        wl_display_cancel_read(FDisplay);
+    }
+    if (wl_display_dispatch_pending(FDisplay) < 0) Lost();
+}
+
+bool TWaylandHost::PollEvent(THostEvent& Event)
+{
+    if (Pop(Event)) return true;
+    Read(0);
+    return Pop(Event);
+}
+
+bool TWaylandHost::PollReceivedEvent(THostEvent& Event)
+{
+    if (Pop(Event)) return true;
+    if (wl_display_dispatch_pending(FDisplay) < 0) Lost();
+    return Pop(Event);
+}
+
+bool TWaylandHost::WaitEvent(THostEvent& Event)
+{
+    while (!Pop(Event)) Read(-1);
+    return true;
+}
+
+TShiftState TWaylandHost::Shift() const
+{
+    TShiftState S = FKeyboard ? FKeyboard->Modifiers() : TShiftState{};
+    for (TShiftStateMember B : {ssLeft, ssRight, ssMiddle})
+        if (FButtons.Contains(B)) S.Include(B);
+    return S;
+}
+
+THostEvent* TWaylandHost::PushMouse(TMouseAction Action, TMouseButton Button, int WheelDelta)
+{
+    TWaylandWindow* W = FGrab == TGrab::Client ? FGrabWindow : FPointerWindow;
+    if (!W) return nullptr;
+    Push({THostEventKind::Mouse, W, {Action, Button, Shift(), FX, FY - W->TitleHeight(), WheelDelta}, {}});
+    return &FQueue.back();
+}
+
+void TWaylandHost::SetCursor(std::uint32_t Serial)
+{
+    if (!FCursorTheme) {
+        const char* Size = std::getenv("XCURSOR_SIZE");
+        int Pixels = Size && std::atoi(Size) > 0 ? std::atoi(Size) : 24;
+        FCursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), Pixels * FScale, FShm);
+        if (FCursorTheme) FCursorSurface = wl_compositor_create_surface(FCompositor);
+    }
+    wl_cursor* Cursor = FCursorTheme ? wl_cursor_theme_get_cursor(FCursorTheme, "left_ptr") : nullptr;
+    if (!Cursor || Cursor->image_count == 0) return;  // the compositor's own stays
+    wl_cursor_image* Image = Cursor->images[0];
+    wl_buffer* Buffer = wl_cursor_image_get_buffer(Image);
+    if (!Buffer) return;
+    wl_surface_set_buffer_scale(FCursorSurface, FScale);
+    wl_surface_attach(FCursorSurface, Buffer, 0, 0);
+    wl_surface_damage_buffer(FCursorSurface, 0, 0, static_cast<std::int32_t>(Image->width),
+                             static_cast<std::int32_t>(Image->height));
+    wl_surface_commit(FCursorSurface);
+    wl_pointer_set_cursor(FPointer, Serial, FCursorSurface, static_cast<std::int32_t>(Image->hotspot_x) / FScale,
+                          static_cast<std::int32_t>(Image->hotspot_y) / FScale);
+}
+
+void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, wl_surface* Surface, wl_fixed_t X,
+                                wl_fixed_t Y)
+{
+    auto* Self = static_cast<TWaylandHost*>(Data);
+    Self->FPointerWindow = Self->WindowOf(Surface);
+    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X) * Self->FScale));
+    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y) * Self->FScale));
+    if (Self->FPointerWindow) Self->SetCursor(Serial);
+}
+
+void TWaylandHost::PointerLeave(void* Data, wl_pointer*, std::uint32_t, wl_surface*)
+{
+    auto* Self = static_cast<TWaylandHost*>(Data);
+    Self->FPointerWindow = nullptr;
+    // A move or a window menu took the pointer: no release of that press will come to us.
+    if (Self->FGrab != TGrab::Client) Self->FButtons = {}, Self->FGrab = TGrab::None;
+}
+
+void TWaylandHost::PointerMotion(void* Data, wl_pointer*, std::uint32_t, wl_fixed_t X, wl_fixed_t Y)
+{
+    auto* Self = static_cast<TWaylandHost*>(Data);
+    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X) * Self->FScale));
+    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y) * Self->FScale));
+    TWaylandWindow* W = Self->FPointerWindow;
+    // Over the title bar the pointer is the bar's, unless a press in the client holds it.
+    bool OverClient = W && Self->FY >= W->TitleHeight();
+    if (Self->FGrab == TGrab::Client || (Self->FGrab == TGrab::None && OverClient)) Self->PushMouse(maMove, mbLeft, 0);
+}
+
+void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, std::uint32_t Time,
+                                 std::uint32_t Button, std::uint32_t State)
+{
+    auto* Self = static_cast<TWaylandHost*>(Data);
+    TMouseButton B;
+    TShiftStateMember Held;
+    if (!MapButton(Button, B, Held)) return;
+    bool Down = State == WL_POINTER_BUTTON_STATE_PRESSED;
+    if (Down) {
+        if (Self->FGrab == TGrab::None) {
+            TWaylandWindow* W = Self->FPointerWindow;
+            if (!W) return;
+            using TPart = TWaylandTitleBar::TPart;
+            TPart Part = W->TitleBar() ? W->TitleBar()->PartAt(W->SurfaceWidth(), Self->FX, Self->FY) : TPart::None;
+            if (Part == TPart::Bar) {
+                if (B == mbLeft) W->BeginMove(Self->FSeat, Serial);
+                if (B == mbRight) W->ShowWindowMenu(Self->FSeat, Serial, Self->FX, Self->FY);
+                return;
+            }
+            Self->FGrabWindow = W;
+            Self->FGrab = Part == TPart::CloseButton ? TGrab::CloseButton : TGrab::Client;
+        }
+        Self->FButtons.Include(Held);
+        if (Self->FGrab != TGrab::Client) return;
+        bool Double = !Self->FPressWasDouble && Self->FPressed && B == Self->FPressButton &&
+                      Time - Self->FPressTime <= DoubleClickTime &&
+                      std::abs(Self->FX - Self->FPressX) <= DoubleClickSlop &&
+                      std::abs(Self->FY - Self->FPressY) <= DoubleClickSlop;
+        Self->FPressWasDouble = Double;  // the click after a double click starts a new pair
+        Self->FPressed = true, Self->FPressTime = Time, Self->FPressButton = B;
+        Self->FPressX = Self->FX, Self->FPressY = Self->FY;
+        if (THostEvent* E = Self->PushMouse(maDown, B, 0); E && Double) E->Mouse.Shift.Include(ssDouble);
+        return;
+    }
+    if (!Self->FButtons.Contains(Held)) return;
+    Self->FButtons.Exclude(Held);
+    TGrab Grab = Self->FGrab;
+    TWaylandWindow* W = Self->FGrabWindow;
+    if (Grab == TGrab::Client) Self->PushMouse(maUp, B, 0);
+    if (!AnyButton(Self->FButtons)) Self->FGrab = TGrab::None, Self->FGrabWindow = nullptr;
+    // A close button acts when let go over it, as buttons do.
+    if (Grab == TGrab::CloseButton && B == mbLeft && W && W == Self->FPointerWindow && W->TitleBar() &&
+        W->TitleBar()->PartAt(W->SurfaceWidth(), Self->FX, Self->FY) == TWaylandTitleBar::TPart::CloseButton)
+        Self->Push({THostEventKind::CloseRequested, W, {}, {}});
+}
+
+void TWaylandHost::Wheel(std::uint32_t Axis, int Notches)
+{
+    if (Notches == 0) return;
+    bool OverClient = FPointerWindow && FY >= FPointerWindow->TitleHeight();
+    if (FGrab != TGrab::Client && !(FGrab == TGrab::None && OverClient)) return;
+    // Wayland counts down and right positive; the layer counts the wheel away from the user, and
+    // a sideways one to the right.
+    bool Sideways = Axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL;
+    if (THostEvent* E = PushMouse(maWheel, mbLeft, Sideways ? Notches : -Notches)) E->Mouse.Horizontal = Sideways;
+}
+
+void TWaylandHost::PointerAxisDiscrete(void* Data, wl_pointer*, std::uint32_t Axis, std::int32_t Discrete)
+{
+    auto* Self = static_cast<TWaylandHost*>(Data);
+    if (Axis > 1) return;
+    Self->FAxisDiscrete[Axis] = true;  // the axis event that follows says the same in other units
+    Self->Wheel(Axis, Discrete);
+}
+
+void TWaylandHost::PointerAxis(void* Data, wl_pointer*, std::uint32_t, std::uint32_t Axis, wl_fixed_t Value)
+{
+    auto* Self = static_cast<TWaylandHost*>(Data);
+    if (Axis > 1) return;
+    if (Self->FAxisDiscrete[Axis]) {
+        Self->FAxisDiscrete[Axis] = false;
+        return;
+    }
+    // A touchpad's scroll: a notch for every so many units.
+    double& Rest = Self->FAxisRest[Axis];
+    Rest += wl_fixed_to_double(Value);
+    int Notches = static_cast<int>(Rest / AxisNotch);
+    Rest -= Notches * AxisNotch;
+    Self->Wheel(Axis, Notches);
+}
+
+std::unique_ptr<THost> CreateWaylandHost() { return std::make_unique<TWaylandHost>(); }

@@ -1,0 +1,120 @@
+// The host for Wayland compositors: libwayland-client, xdg-shell, shared-memory frames, the
+// seat's pointer for the mouse and its keyboard's modifiers.
+#pragma once
+
+#include <wayland-client.h>
+#include <wayland-cursor.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/Host.h"
+#include "platform/wayland/WaylandKeyboard.h"
+#include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
+#include "wayland-protocols/xdg-shell-client-protocol.h"
+
+class TWaylandWindow;
+class TWaylandBuffer;
+
+class TWaylandHost : public THost {
+public:
+    ~TWaylandHost() override;
+    void Open() override;
+    // The outputs' scale: frames are painted at it and shown at the logical size.
+    int PixelsPerInch() override { return 96 * FScale; }
+    std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) override;
+    bool PollEvent(THostEvent& Event) override;
+    bool PollReceivedEvent(THostEvent& Event) override;
+    bool WaitEvent(THostEvent& Event) override;
+
+    // What the windows need of the connection.
+    wl_display* Display() const { return FDisplay; }
+    wl_compositor* Compositor() const { return FCompositor; }
+    wl_shm* Shm() const { return FShm; }
+    xdg_wm_base* WmBase() const { return FWmBase; }
+    zxdg_decoration_manager_v1* DecorationManager() const { return FDecorationManager; }
+    int Scale() const { return FScale; }
+    void Push(const THostEvent& Event);
+    void Forget(const TWaylandWindow* Window);
+    // Reads and dispatches until the compositor has sent what a window waits for.
+    template <class Done>
+    void DispatchUntil(Done IsDone)
+    {
+        while (!IsDone())
+            if (wl_display_dispatch(FDisplay) < 0) Lost();
+    }
+    [[noreturn]] void Lost() const;
+
+private:
+    struct TOutput {
+        wl_output* Output;
+        int Scale = 1;
+    };
+
+    static const wl_registry_listener RegistryListener;
+    static const wl_seat_listener SeatListener;
+    static const wl_pointer_listener PointerListener;
+    static const wl_output_listener OutputListener;
+    static const xdg_wm_base_listener WmBaseListener;
+    static void Global(void* Data, wl_registry* Registry, std::uint32_t Name, const char* Interface,
+                       std::uint32_t Version);
+    static void GlobalRemove(void*, wl_registry*, std::uint32_t) {}
+    static void SeatCapabilities(void* Data, wl_seat* Seat, std::uint32_t Capabilities);
+    static void SeatName(void*, wl_seat*, const char*) {}
+    static void PointerEnter(void* Data, wl_pointer* Pointer, std::uint32_t Serial, wl_surface* Surface, wl_fixed_t X,
+                             wl_fixed_t Y);
+    static void PointerLeave(void* Data, wl_pointer* Pointer, std::uint32_t Serial, wl_surface* Surface);
+    static void PointerMotion(void* Data, wl_pointer* Pointer, std::uint32_t Time, wl_fixed_t X, wl_fixed_t Y);
+    static void PointerButton(void* Data, wl_pointer* Pointer, std::uint32_t Serial, std::uint32_t Time,
+                              std::uint32_t Button, std::uint32_t State);
+    static void PointerAxis(void* Data, wl_pointer* Pointer, std::uint32_t Time, std::uint32_t Axis, wl_fixed_t Value);
+    static void PointerAxisDiscrete(void* Data, wl_pointer* Pointer, std::uint32_t Axis, std::int32_t Discrete);
+    static void OutputScale(void* Data, wl_output* Output, std::int32_t Factor);
+    static void Ping(void* Data, xdg_wm_base* WmBase, std::uint32_t Serial);
+
+    bool Pop(THostEvent& Event);
+    // Takes in what the compositor has sent, waiting at most TimeoutMs (-1: until something comes).
+    void Read(int TimeoutMs);
+    TWaylandWindow* WindowOf(wl_surface* Surface) const;
+    TShiftState Shift() const;
+    // Queues a mouse message for the window under the pointer or holding it, in client pixels;
+    // the message, valid until the next is queued, or nullptr when no window is to have it.
+    THostEvent* PushMouse(TMouseAction Action, TMouseButton Button, int WheelDelta);
+    void Wheel(std::uint32_t Axis, int Notches);
+    void SetCursor(std::uint32_t Serial);
+
+    wl_display* FDisplay = nullptr;
+    wl_registry* FRegistry = nullptr;
+    wl_compositor* FCompositor = nullptr;
+    wl_shm* FShm = nullptr;
+    xdg_wm_base* FWmBase = nullptr;
+    zxdg_decoration_manager_v1* FDecorationManager = nullptr;
+    wl_seat* FSeat = nullptr;
+    wl_pointer* FPointer = nullptr;
+    std::unique_ptr<TWaylandKeyboard> FKeyboard;
+    std::vector<TOutput> FOutputs;
+    int FScale = 1;
+    wl_cursor_theme* FCursorTheme = nullptr;
+    wl_surface* FCursorSurface = nullptr;
+
+    std::vector<TWaylandWindow*> FWindows;  // owned by their forms
+    // Events made by the listeners, read from FHead on; the storage is kept, so a drag allocates nothing.
+    std::vector<THostEvent> FQueue;
+    std::size_t FHead = 0;
+
+    // The pointer: where it is, over which window, what it pressed on.
+    enum class TGrab { None, Client, Bar, CloseButton };
+    TWaylandWindow* FPointerWindow = nullptr;
+    TWaylandWindow* FGrabWindow = nullptr;
+    TGrab FGrab = TGrab::None;
+    int FX = 0, FY = 0;  // surface pixels
+    TShiftState FButtons;
+    double FAxisRest[2] = {0, 0};
+    bool FAxisDiscrete[2] = {false, false};
+    // The last press, to tell a double click.
+    std::uint32_t FPressTime = 0;
+    TMouseButton FPressButton = mbLeft;
+    int FPressX = 0, FPressY = 0;
+    bool FPressWasDouble = false;
+    bool FPressed = false;
+};

@@ -1,0 +1,78 @@
+// A top-level Wayland surface painted from two shared-memory frames, used in turn: one may be
+// read by the compositor while the other is painted, and each commit waits for the compositor's
+// last frame to be shown.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "platform/Host.h"
+#include "platform/wayland/WaylandBuffer.h"
+#include "platform/wayland/WaylandTitleBar.h"
+#include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
+#include "wayland-protocols/xdg-shell-client-protocol.h"
+
+class TWaylandHost;
+
+class TWaylandWindow : public TWindow {
+public:
+    // Returns once the compositor has said how large the window is to be.
+    TWaylandWindow(TWaylandHost& Host, const TWindowParams& Params);
+    ~TWaylandWindow() override;
+    TWaylandWindow(const TWaylandWindow&) = delete;
+    TWaylandWindow& operator=(const TWaylandWindow&) = delete;
+
+    void Show() override {}  // the surface appears with its first frame
+    TFrameBuffer Frame() override;
+    void Present(std::span<const TRect> Rects) override;
+    void SetCaption(const std::string& Caption) override;
+    TPoint ClientSize() override { return FClient; }
+
+    wl_surface* Surface() const { return FSurface; }
+    // The title bar drawn by the window, when the compositor draws none.
+    const std::optional<TWaylandTitleBar>& TitleBar() const { return FTitleBar; }
+    int TitleHeight() const { return FTitleBar ? FTitleBar->Height() : 0; }
+    int SurfaceWidth() const { return FClient.X; }
+    // The compositor moves the window with the pointer from the press with this serial.
+    void BeginMove(wl_seat* Seat, std::uint32_t Serial);
+    void ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, int X, int Y);
+
+private:
+    static const xdg_surface_listener SurfaceListener;
+    static const xdg_toplevel_listener ToplevelListener;
+    static const zxdg_toplevel_decoration_v1_listener DecorationListener;
+    static const wl_callback_listener FrameListener;
+    static void SurfaceConfigure(void* Data, xdg_surface* Surface, std::uint32_t Serial);
+    static void ToplevelConfigure(void* Data, xdg_toplevel* Toplevel, std::int32_t Width, std::int32_t Height,
+                                  wl_array* States);
+    static void ToplevelClose(void* Data, xdg_toplevel* Toplevel);
+    static void DecorationConfigure(void* Data, zxdg_toplevel_decoration_v1* Decoration, std::uint32_t Mode);
+    static void FrameDone(void* Data, wl_callback* Callback, std::uint32_t Time);
+
+    void Commit();
+    void MakeBuffers();
+
+    TWaylandHost& FHost;
+    int FScale;
+    wl_surface* FSurface = nullptr;
+    xdg_surface* FXdgSurface = nullptr;
+    xdg_toplevel* FToplevel = nullptr;
+    zxdg_toplevel_decoration_v1* FDecoration = nullptr;
+    wl_callback* FFrameCallback = nullptr;  // the compositor has not yet shown the last commit
+    std::optional<TWaylandTitleBar> FTitleBar;
+    bool FConfigured = false;
+    TPoint FClient;
+    TPoint FConfiguredSize;  // surface pixels the compositor asked for; 0 where it leaves the choice to us
+
+    std::array<std::unique_ptr<TWaylandBuffer>, 2> FBuffers;
+    int FCurrent = 0;           // the buffer painted last
+    TRect FStale[2];            // per buffer, what the other holds newer than it, in surface pixels
+    bool FUncommitted = false;  // the current buffer holds paint the compositor has not been given
+    bool FShapeShown = false;   // the compositor has the frames' size and title bar
+    static constexpr int MaxDamage = 8;
+    TRect FDamage[MaxDamage];
+    int FDamageCount = 0;
+};

@@ -1,0 +1,63 @@
+#include "Weston.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+constexpr const char* Socket = "wayland-e2e";
+constexpr auto ReadyTimeout = std::chrono::seconds(10);
+
+}  // namespace
+
+Weston::Weston(const std::string& XDisplay)
+{
+    // A plain background and no panel, so the board's face is the only one of its colour; no
+    // screen blanking while a slow test runs.
+    {
+        std::ofstream Ini(FDir.File("weston.ini"));
+        Ini << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff203040\nbackground-image=/nonexistent\n"
+               "panel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\n";
+    }
+    chmod(FDir.Path().c_str(), 0700);  // libwayland refuses a runtime directory others can read
+    std::vector<std::string> Argv = {"/usr/bin/weston", "--socket=" + std::string(Socket), "--idle-time=0",
+                                     "--config=" + FDir.File("weston.ini")};
+    std::vector<std::string> Env =
+        EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}, {"XDG_RUNTIME_DIR=" + FDir.Path()});
+    if (XDisplay.empty()) {
+        Argv.insert(Argv.end(), {"--backend=headless-backend.so"});
+    } else {
+        // Software rendering: the same pixels as its GL renderer gives, without a GL stack to load.
+        Argv.insert(Argv.end(), {"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768"});
+        Env.push_back("DISPLAY=" + XDisplay);
+    }
+    if (access(Argv[0].c_str(), X_OK) != 0)
+        throw std::runtime_error("weston not found (install the weston package: scripts/deps.sh)");
+    FPid = Spawn(Argv, Env, FDir.File("weston.log"), FDir.File("weston.log"));
+    // Clients may connect once the socket is there; weston listens on it from the moment it exists.
+    auto Deadline = std::chrono::steady_clock::now() + ReadyTimeout;
+    while (access(FDir.File(Socket).c_str(), F_OK) != 0) {
+        if (WaitForExit(FPid, std::chrono::milliseconds(0)) || std::chrono::steady_clock::now() > Deadline) {
+            EndProcess(FPid, false);
+            FPid = -1;
+            throw std::runtime_error("weston did not open its socket within 10 s; its output:\n" + Log());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+Weston::~Weston() { EndProcess(FPid, true); }
+
+std::vector<std::string> Weston::ClientEnvironment() const
+{
+    return {"WAYLAND_DISPLAY=" + std::string(Socket), "XDG_RUNTIME_DIR=" + FDir.Path()};
+}
+
+}  // namespace e2e

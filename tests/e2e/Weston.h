@@ -1,0 +1,32 @@
+// A private weston for one test: its own runtime directory and socket, on an Xvfb (its x11 back
+// end, where XTEST on that Xvfb reaches Wayland clients as pointer input) or headless (no seat).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "Process.h"
+
+namespace e2e {
+
+class Weston {
+public:
+    // XDisplay ":N" for the x11 back end; empty for the headless one. Throws std::runtime_error
+    // (with weston's own output) if its socket does not appear in time.
+    explicit Weston(const std::string& XDisplay);
+    ~Weston();  // ends weston by its PID and waits for it
+    Weston(const Weston&) = delete;
+    Weston& operator=(const Weston&) = delete;
+
+    // What a client needs to reach this compositor and no other.
+    std::vector<std::string> ClientEnvironment() const;
+    std::string Log() const { return ReadFile(FDir.File("weston.log")); }
+
+private:
+    TempDir FDir;  // XDG_RUNTIME_DIR: the socket, its lock, weston's configuration
+    pid_t FPid = -1;
+};
+
+}  // namespace e2e
