@@ -83,35 +83,7 @@ void WineBoardTest::SetUp()
 
 Image WineBoardTest::WaitFor(const std::function<bool(const Image&)>& Want, bool& Met, milliseconds Timeout)
 {
-    auto Deadline = std::chrono::steady_clock::now() + Timeout;
-    // Stable: the same image three grabs in a row, so a frame half presented is not taken.
-    Image Last = Shot();
-    int Same = 0;
-    for (;;) {
-        std::this_thread::sleep_for(milliseconds(25));
-        Image Now = Shot();
-        Same = Now == Last ? Same + 1 : 0;
-        if (Same >= 2 && Want(Now)) {
-            Met = true;
-            return Now;
-        }
-        Last = std::move(Now);
-        if (std::chrono::steady_clock::now() >= Deadline) {
-            Met = false;
-            Keep("timeout", Last);
-            return Last;
-        }
-    }
-}
-
-void WineBoardTest::Keep(const std::string& Name, const Image& Img)
-{
-    for (auto& [N, I] : FKept)
-        if (N == Name) {
-            I = Img;
-            return;
-        }
-    FKept.emplace_back(Name, Img);
+    return FShots.WaitFor(Want, Met, Timeout);
 }
 
 std::optional<int> WineBoardTest::CloseAndWait()
@@ -142,8 +114,7 @@ void WineBoardTest::TearDown()
         std::string Base = Dir + "/" + Info->test_suite_name() + "." + Info->name();
         std::replace(Base.begin() + static_cast<long>(Dir.size()) + 1, Base.end(), '/', '_');
         if (FDisplay && FWindow != 0 && FPid > 0) Keep("last", Shot());
-        for (auto& [Name, Img] : FKept)
-            if (!Img.Pixels.empty()) e2e::SavePpm(Img, Base + "." + Name + ".ppm");
+        FShots.Save(Base);
         std::printf("[ e2e ] screenshots in %s.*.ppm\n[ e2e ] program stdout:\n%s\n[ e2e ] program stderr:\n%s\n",
                     Base.c_str(), Stdout().c_str(), Stderr().c_str());
     }

@@ -17,6 +17,7 @@
 
 #include "Process.h"
 #include "Screenshot.h"
+#include "ShotLog.h"
 #include "XServer.h"
 #include "XWindow.h"
 
@@ -52,7 +53,7 @@ protected:
     // Polls screenshots until Want holds on three equal consecutive ones, or the timeout; returns the last.
     Image WaitFor(const std::function<bool(const Image&)>& Want, bool& Met, milliseconds Timeout = ReactTimeout);
     // Remembers an image to save with the others if the test fails.
-    void Keep(const std::string& Name, const Image& Img);
+    void Keep(const std::string& Name, const Image& Img) { FShots.Keep(Name, Img); }
 
     int RootX(int ClientX) const { return FOrigin.X + ClientX; }
     int RootY(int ClientY) const { return FOrigin.Y + ClientY; }
@@ -73,7 +74,7 @@ protected:
 private:
     e2e::TempDir FDir;
     std::unique_ptr<e2e::XServer> FServer;
-    std::vector<std::pair<std::string, Image>> FKept;
+    e2e::ShotLog FShots{[this] { return Shot(); }};
 };
 
 // Keys through XTEST, as a user's keyboard would press them.

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "ImageChecks.h"
 #include "Pointer.h"
@@ -47,35 +46,7 @@ void LetterBoardTest::SetUp()
 
 Image LetterBoardTest::WaitFor(const std::function<bool(const Image&)>& Want, bool& Met, milliseconds Timeout)
 {
-    auto Deadline = std::chrono::steady_clock::now() + Timeout;
-    // Stable: the same image three grabs in a row, some 50 ms, so a frame half presented is not taken.
-    Image Last = Shot();
-    int Same = 0;
-    for (;;) {
-        std::this_thread::sleep_for(milliseconds(25));
-        Image Now = Shot();
-        Same = Now == Last ? Same + 1 : 0;
-        if (Same >= 2 && Want(Now)) {
-            Met = true;
-            return Now;
-        }
-        Last = std::move(Now);
-        if (std::chrono::steady_clock::now() >= Deadline) {
-            Met = false;
-            Keep("timeout", Last);
-            return Last;
-        }
-    }
-}
-
-void LetterBoardTest::Keep(const std::string& Name, const Image& Img)
-{
-    for (auto& [N, I] : FKept)
-        if (N == Name) {
-            I = Img;
-            return;
-        }
-    FKept.emplace_back(Name, Img);
+    return FShots.WaitFor(Want, Met, Timeout);
 }
 
 std::optional<int> LetterBoardTest::CloseAndWait()
@@ -106,8 +77,7 @@ void LetterBoardTest::TearDown()
         if (FDisplay && FWindow != None && FProgram && FProgram->Running()) Keep("last", Shot());
         for (const char* Old : {"first", "before", "after", "off", "step", "end", "timeout", "last"})
             std::remove((Base + "." + Old + ".ppm").c_str());
-        for (auto& [Name, Img] : FKept)
-            if (!Img.Pixels.empty()) SavePpm(Img, Base + "." + Name + ".ppm");
+        FShots.Save(Base);
         std::string Out = Stdout(), Err = Stderr();
         std::printf("[ e2e ] screenshots in %s.*.ppm\n[ e2e ] program stdout:\n%s\n[ e2e ] program stderr:\n%s\n",
                     Base.c_str(), Out.c_str(), Err.c_str());

@@ -17,6 +17,7 @@
 #include "Process.h"
 #include "Program.h"
 #include "Screenshot.h"
+#include "ShotLog.h"
 #include "XServer.h"
 #include "XWindow.h"
 
@@ -40,10 +41,10 @@ protected:
     virtual std::string ProgramDisplay(const XServer& Server) const { return Server.DisplayName(); }
 
     Image Shot() const { return Grab(FDisplay, FWindow); }
-    // Polls screenshots until Want holds on two equal consecutive ones, or the timeout; returns the last.
+    // Polls screenshots until Want holds on three equal consecutive ones, or the timeout; returns the last.
     Image WaitFor(const std::function<bool(const Image&)>& Want, bool& Met, milliseconds Timeout = ReactTimeout);
     // Remembers an image to save with the others if the test fails.
-    void Keep(const std::string& Name, const Image& Img);
+    void Keep(const std::string& Name, const Image& Img) { FShots.Keep(Name, Img); }
 
     int RootX(int ClientX) const { return FOrigin.X + ClientX; }
     int RootY(int ClientY) const { return FOrigin.Y + ClientY; }
@@ -63,7 +64,7 @@ protected:
     std::unique_ptr<Program> FProgram;
 
 private:
-    std::vector<std::pair<std::string, Image>> FKept;
+    ShotLog FShots{[this] { return Shot(); }};
 };
 
 }  // namespace e2e
