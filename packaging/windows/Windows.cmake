@@ -31,7 +31,7 @@ set(CPACK_NSIS_MUI_FINISHPAGE_RUN letterboard.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-# No license of its own is given, so the installer shows none rather than CPack's placeholder.
-set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+# The interactive installer shows the licence the program is given under before it installs.
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 
 include(CPack)

@@ -118,14 +118,18 @@ done
 # --- uninstalling ---
 # The uninstaller runs a copy of itself and returns at once; the copy removes the program.
 wine_quiet "$dir/Uninstall.exe" /S || fail "the silent uninstall failed:"$'\n'"$(cat "$tmp/wine.log")"
+# It removes the files first and the Start-menu entry and its registry entry after them: wait for all.
+start_menu_entry() { (cd "$drive_c" && find . -path '*Start Menu/Programs/*' -name 'Letter Board*' | grep -q .); }
 for _ in $(seq 300); do
-  [ -e "$dir" ] || break
+  [ -e "$dir" ] || start_menu_entry || break
   sleep 0.1
 done
 [ ! -e "$dir" ] || fail "C:\\Program Files\\Letter Board is still there 30 s after the uninstall: $(ls "$dir")"
-if (cd "$drive_c" && find . -path '*Start Menu/Programs/*' -name 'Letter Board*' | grep -q .); then
-  fail "the Start-menu entry outlived the uninstall"
-fi
+if start_menu_entry; then fail "the Start-menu entry outlived the uninstall by 30 s"; fi
+for _ in $(seq 20); do
+  wine_quiet reg query "$uninstall_key" || break
+  sleep 0.5
+done
 if wine_quiet reg query "$uninstall_key"; then fail "the uninstall entry outlived the uninstall"; fi
 
 echo "installer: $name.exe installs, starts, closes and uninstalls; $name.zip holds the program alone"
