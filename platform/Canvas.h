@@ -8,9 +8,16 @@
 #include "platform/Types.h"
 
 struct TFrameBuffer {
+    TFrameBuffer() = default;
+    TFrameBuffer(std::uint32_t* P, int W, int H, int S, TPoint O = {})
+        : Pixels(P), Width(W), Height(H), Stride(S), Origin(O)
+    {
+    }
+
     std::uint32_t* Pixels = nullptr;
     int Width = 0, Height = 0;
     int Stride = 0;  // in pixels
+    TPoint Origin;   // the client position of the first pixel
 };
 
 struct TGlyphMask;

@@ -383,9 +383,12 @@ void TForm::Update()
         Painted[Count++] = Invalid[I];
     }
     if (Count == 0) return;
-    TFrameBuffer Frame = FWindow->Frame();
+    TRect Bounds = Painted[0];
+    for (int I = 1; I < Count; ++I) Bounds = Bounds.Union(Painted[I]);
+    TFrameBuffer Frame = FWindow->Frame(Bounds);
+    const TPoint Origin{-Frame.Origin.X, -Frame.Origin.Y};
     for (int I = 0; I < Count; ++I) {
-        TCanvas Canvas(Frame, Painted[I]);
+        TCanvas Canvas(Frame, Painted[I].Offset(Origin.X, Origin.Y), Origin);
         PaintArea(Canvas, Painted[I]);
     }
     FWindow->Present({Painted, static_cast<std::size_t>(Count)});

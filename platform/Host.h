@@ -26,8 +26,9 @@ class TWindow {
 public:
     virtual ~TWindow() = default;
     virtual void Show() = 0;
-    // The client-area pixels to paint into; valid until the next event.
-    virtual TFrameBuffer Frame() = 0;
+    // Pixels to paint the client rectangle Bounds into: the whole client area's, or Bounds' alone
+    // (Origin says which). Valid until the next event; what is painted shows at Present.
+    virtual TFrameBuffer Frame(const TRect& Bounds) = 0;
     // Shows what was painted in these client rectangles.
     virtual void Present(std::span<const TRect> Rects) = 0;
     // Whether the window system can be handed a paint written down (a TPaintList) to draw itself.

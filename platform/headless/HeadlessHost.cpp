@@ -12,7 +12,7 @@ THeadlessWindow::THeadlessWindow(const TWindowParams& Params)
 {
 }
 
-TFrameBuffer THeadlessWindow::Frame() { return {FPixels.data(), FWidth, FHeight, FWidth}; }
+TFrameBuffer THeadlessWindow::Frame(const TRect& /*Bounds*/) { return {FPixels.data(), FWidth, FHeight, FWidth}; }
 
 void THeadlessWindow::Present(std::span<const TRect> Rects)
 {

@@ -12,7 +12,7 @@ public:
     explicit THeadlessWindow(const TWindowParams& Params);
 
     void Show() override { FShown = true; }
-    TFrameBuffer Frame() override;
+    TFrameBuffer Frame(const TRect& Bounds) override;
     void Present(std::span<const TRect> Rects) override;
     void SetCaption(const std::string& Utf8Caption) override { FCaption = Utf8Caption; }
     TPoint ClientSize() override { return {FWidth, FHeight}; }

@@ -117,7 +117,7 @@ void TWaylandWindow::MakeBuffers()
     FShapeShown = false;
 }
 
-TFrameBuffer TWaylandWindow::Frame()
+TFrameBuffer TWaylandWindow::Frame(const TRect& Bounds)
 {
     const int Height = FClient.Y + TitleHeight();
     if (!FBuffers[FCurrent] || FBuffers[FCurrent]->Width() != FClient.X || FBuffers[FCurrent]->Height() != Height)
@@ -132,7 +132,7 @@ TFrameBuffer TWaylandWindow::Frame()
         }
         FHost.DispatchUntil([this, Other] { return !FBuffers[Other] || !FBuffers[Other]->Busy(); });
         // A change of decoration met while waiting has made the frames again.
-        if (!FBuffers[Other] || !FBuffers[FCurrent]) return Frame();
+        if (!FBuffers[Other] || !FBuffers[FCurrent]) return Frame(Bounds);
         FBuffers[Other]->CopyFrom(*FBuffers[FCurrent], FStale[Other]);
         FStale[Other] = {};
         FCurrent = Other;

@@ -26,7 +26,7 @@ public:
     TWaylandWindow& operator=(const TWaylandWindow&) = delete;
 
     void Show() override {}  // the surface appears with its first frame
-    TFrameBuffer Frame() override;
+    TFrameBuffer Frame(const TRect& Bounds) override;
     void Present(std::span<const TRect> Rects) override;
     void SetCaption(const std::string& Caption) override;
     TPoint ClientSize() override { return FClient; }

@@ -64,7 +64,7 @@ void TWin32Window::Show()
 
 void TWin32Window::SetCaption(const std::string& Caption) { SetWindowTextW(FHandle, Utf8ToUtf16(Caption).c_str()); }
 
-TFrameBuffer TWin32Window::Frame()
+TFrameBuffer TWin32Window::Frame(const TRect& /*Bounds*/)
 {
     int Width = std::max(1, FClient.X), Height = std::max(1, FClient.Y);
     if (!FFrame || FFrame->Width() != Width || FFrame->Height() != Height) {

@@ -17,7 +17,7 @@ public:
     ~TWin32Window() override;
 
     void Show() override;
-    TFrameBuffer Frame() override;
+    TFrameBuffer Frame(const TRect& Bounds) override;
     void Present(std::span<const TRect> Rects) override;
     void SetCaption(const std::string& Caption) override;
     TPoint ClientSize() override { return FClient; }

@@ -10,8 +10,6 @@ namespace {
 // The server keeps at most this many images, of this many pixels in all (4 MiB).
 constexpr std::size_t MaxKept = 64;
 constexpr long MaxKeptPixels = 1L << 20;
-// Sending more than this for one paint costs more than putting the frame, which the server reads in place.
-constexpr int MaxSentPerDraw = 2;
 
 }  // namespace
 
@@ -75,12 +73,18 @@ TX11Drawing::TKept* TX11Drawing::Send(const TPixelImage& Image)
 bool TX11Drawing::Draw(const TPaintList& List)
 {
     if (!FUsable) return false;
-    int ToSend = 0;
+    // Images are sent while that costs no more than painting the area and putting it: at the first
+    // paint, the window's fifteen tiles are less than a tenth of it; in a drag, a tile is sent at
+    // its first step and copied ever after.
+    long Covered = 0, ToSend = 0;
     for (const TPaintOp& Op : List.Ops()) {
+        Covered += static_cast<long>(Op.Area.Width()) * Op.Area.Height();
         if (Op.Kind != TPaintOp::Copy || Find(Op.Image.Stamp)) continue;
         const long Pixels = static_cast<long>(Op.Image.Width) * Op.Image.Height;
-        if (++ToSend > MaxSentPerDraw || Pixels > MaxKeptPixels / 4) return false;
+        if (Pixels > MaxKeptPixels / 4) return false;
+        ToSend += Pixels;
     }
+    if (ToSend > Covered) return false;
     for (const TPaintOp& Op : List.Ops()) {
         const TRect& A = Op.Area;
         auto W = static_cast<unsigned>(A.Width()), H = static_cast<unsigned>(A.Height());

@@ -3,6 +3,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -22,16 +23,18 @@ int CatchAttachError(Display*, XErrorEvent*)
 }  // namespace
 
 TX11Frame::TX11Frame(Display* D, const TX11Visual& Visual, int Width, int Height, bool TryShared)
-    : FDisplay(D), FFormat(Visual.Format())
+    : FDisplay(D), FFormat(Visual.Format()), FCapacity{Width, Height}
 {
-    if (!FFormat.Identity()) FPainted.assign(static_cast<std::size_t>(Width) * Height, 0);
+    const auto Pixels = static_cast<std::size_t>(Width) * Height;
+    if (!FFormat.Identity()) FPainted = std::make_unique_for_overwrite<std::uint32_t[]>(Pixels);
     const XVisualInfo& Info = Visual.Info();
     if (TryShared && AttachShared(Info, Width, Height)) return;
     FImage = XCreateImage(D, Info.visual, static_cast<unsigned>(Info.depth), ZPixmap, 0, nullptr,
                           static_cast<unsigned>(Width), static_cast<unsigned>(Height), 32, 0);
     if (!FImage) throw EPlatformError("cannot make an image of the window's size");
-    FPlain.assign((static_cast<std::size_t>(FImage->bytes_per_line) * Height + 3) / 4, 0);
-    FImage->data = reinterpret_cast<char*>(FPlain.data());
+    FPlain = std::make_unique_for_overwrite<std::uint32_t[]>(
+        (static_cast<std::size_t>(FImage->bytes_per_line) * Height + 3) / 4);
+    FImage->data = reinterpret_cast<char*>(FPlain.get());
     // As the pixels lie in memory here; Xlib swaps them for a server that differs.
     FImage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 }
@@ -84,35 +87,44 @@ void TX11Frame::AwaitLastPut()
     if (FShared && LastKnownRequestProcessed(FDisplay) < FLastPut) XSync(FDisplay, False);
 }
 
-TFrameBuffer TX11Frame::Pixels()
+TFrameBuffer TX11Frame::Pixels(const TRect& Bounds)
 {
-    if (!FPainted.empty()) return {FPainted.data(), FImage->width, FImage->height, FImage->width};
+    FBounds = Bounds.Intersection({0, 0, FCapacity.X, FCapacity.Y});
+    // The server takes a put's rows to be as long as its width padded to the scanline unit, so the
+    // image is shaped the same; no wider and no taller than the room, it fits in the memory.
+    FImage->width = std::max(1, FBounds.Width());
+    FImage->height = std::max(1, FBounds.Height());
+    FImage->bytes_per_line = (FImage->width * FImage->bits_per_pixel + FImage->bitmap_pad - 1) / FImage->bitmap_pad *
+                             (FImage->bitmap_pad / 8);
+    const TPoint Origin{FBounds.Left, FBounds.Top};
+    if (FPainted) return {FPainted.get(), FBounds.Width(), FBounds.Height(), FImage->width, Origin};
     AwaitLastPut();
-    return {reinterpret_cast<std::uint32_t*>(FImage->data), FImage->width, FImage->height, FImage->bytes_per_line / 4};
+    return {reinterpret_cast<std::uint32_t*>(FImage->data), FBounds.Width(), FBounds.Height(),
+            FImage->bytes_per_line / 4, Origin};
 }
 
 void TX11Frame::Convert(std::span<const TRect> Rects)
 {
     AwaitLastPut();
-    const TRect Whole{0, 0, FImage->width, FImage->height};
     for (const TRect& R : Rects)
-        if (TRect C = R.Intersection(Whole); !C.IsEmpty()) FFormat.Convert(FPainted.data(), FImage->width, *FImage, C);
+        if (TRect C = R.Intersection(FBounds); !C.IsEmpty())
+            FFormat.Convert(FPainted.get(), FImage->width, *FImage, C.Offset(-FBounds.Left, -FBounds.Top));
 }
 
 void TX11Frame::Put(Window W, GC Gc, std::span<const TRect> Rects)
 {
-    if (!FPainted.empty()) Convert(Rects);
-    const TRect Whole{0, 0, FImage->width, FImage->height};
+    if (FPainted) Convert(Rects);
     for (const TRect& R : Rects) {
-        TRect C = R.Intersection(Whole);
+        TRect C = R.Intersection(FBounds);
         if (C.IsEmpty()) continue;
         auto Width = static_cast<unsigned>(C.Width()), Height = static_cast<unsigned>(C.Height());
+        const int X = C.Left - FBounds.Left, Y = C.Top - FBounds.Top;
         if (FShared) {
             // No completion event: it would wake the program once more for every put.
             FLastPut = NextRequest(FDisplay);
-            XShmPutImage(FDisplay, W, Gc, FImage, C.Left, C.Top, C.Left, C.Top, Width, Height, False);
+            XShmPutImage(FDisplay, W, Gc, FImage, X, Y, C.Left, C.Top, Width, Height, False);
         } else {
-            XPutImage(FDisplay, W, Gc, FImage, C.Left, C.Top, C.Left, C.Top, Width, Height);
+            XPutImage(FDisplay, W, Gc, FImage, X, Y, C.Left, C.Top, Width, Height);
         }
     }
     XFlush(FDisplay);

@@ -1,8 +1,10 @@
 // The pixels a window is painted from, and how they reach the server: memory shared with it where
 // it can (a local server with MIT-SHM), so a put sends a rectangle's corners, not its pixels; plain
-// memory copied down the connection otherwise. On a visual whose pixels are not the layer's
-// 0x00RRGGBB words the layer paints into a frame of its own, and only the rectangles put are
-// converted, into the image the server reads.
+// memory copied down the connection otherwise. Each paint lays out only the rectangle it paints,
+// from the start of the memory, so the program touches the pages of what it paints and no more:
+// a drag uses the first few, whatever the window's size. On a visual whose pixels are not the
+// layer's 0x00RRGGBB words the layer paints into a buffer of its own, and only the rectangles put
+// are converted, into the image the server reads.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -10,25 +12,28 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/x11/X11Visual.h"
 
 class TX11Frame {
 public:
-    // TryShared when the server has MIT-SHM; the attach may still fail, and plain memory serves.
+    // Room for a paint of up to Width by Height. TryShared when the server has MIT-SHM; the attach
+    // may still fail, and plain memory serves.
     TX11Frame(Display* D, const TX11Visual& Visual, int Width, int Height, bool TryShared);
     ~TX11Frame();
     TX11Frame(const TX11Frame&) = delete;
     TX11Frame& operator=(const TX11Frame&) = delete;
 
-    int Width() const { return FImage->width; }
-    int Height() const { return FImage->height; }
+    int Width() const { return FCapacity.X; }
+    int Height() const { return FCapacity.Y; }
     bool Shared() const { return FShared; }
-    // The pixels to paint into; a shared frame first waits until the server has read the last put.
-    TFrameBuffer Pixels();
+    // The pixels to paint Bounds (window coordinates, within the room) into; a shared frame first
+    // waits until the server has read the last put.
+    TFrameBuffer Pixels(const TRect& Bounds);
+    // Puts these rectangles of the last paint, each clipped to its bounds, at their places in W.
     void Put(Window W, GC Gc, std::span<const TRect> Rects);
 
 private:
@@ -40,10 +45,13 @@ private:
 
     Display* FDisplay;
     const TX11PixelFormat& FFormat;
-    XImage* FImage = nullptr;
+    TPoint FCapacity;
+    XImage* FImage = nullptr;  // shaped as the last paint's bounds
+    TRect FBounds;             // the last paint's, in window coordinates
     bool FShared = false;
     XShmSegmentInfo FSegment{};
-    unsigned long FLastPut = 0;           // the request number of the last shared put
-    std::vector<std::uint32_t> FPlain;    // the image's pixels when not shared
-    std::vector<std::uint32_t> FPainted;  // the layer's pixels when the image's are not the same
+    unsigned long FLastPut = 0;  // the request number of the last shared put
+    // Left as allocated: a page is touched only when a paint first reaches it.
+    std::unique_ptr<std::uint32_t[]> FPlain;    // the image's pixels when not shared
+    std::unique_ptr<std::uint32_t[]> FPainted;  // the layer's pixels when the image's are not the same
 };

@@ -124,13 +124,13 @@ std::optional<TPoint> TX11Window::Fit(const TFrameExtents& Extents)
     return TPoint{Width, Height};
 }
 
-TFrameBuffer TX11Window::Frame()
+TFrameBuffer TX11Window::Frame(const TRect& Bounds)
 {
     if (!FFrame || FFrame->Width() != FClient.X || FFrame->Height() != FClient.Y) {
         FFrame.reset();
         FFrame = std::make_unique<TX11Frame>(FDisplay, FVisual, FClient.X, FClient.Y, FHost.SharedFrames());
     }
-    return FFrame->Pixels();
+    return FFrame->Pixels(Bounds);
 }
 
 void TX11Window::Present(std::span<const TRect> Rects)

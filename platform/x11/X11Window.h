@@ -25,7 +25,7 @@ public:
     TX11Window& operator=(const TX11Window&) = delete;
 
     void Show() override;
-    TFrameBuffer Frame() override;
+    TFrameBuffer Frame(const TRect& Bounds) override;
     void Present(std::span<const TRect> Rects) override;
     bool DrawsPaintLists() const override { return FDrawing && FDrawing->Usable(); }
     bool Draw(const TPaintList& List) override;

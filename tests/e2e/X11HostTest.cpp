@@ -198,28 +198,34 @@ protected:
 
 void ExpectPresentShowsThePaintedRectanglesAndNothingElse(TX11Host& Host, Display* Input, TWindow& Board, bool Shared)
 {
-    TFrameBuffer Frame = Board.Frame();
+    const TRect All{0, 0, Outer.Width(), Outer.Height()};
+    TFrameBuffer Frame = Board.Frame(All);
     ASSERT_EQ(Frame.Width, Outer.Width());
     ASSERT_EQ(Frame.Height, Outer.Height());
     auto& W = static_cast<TX11Window&>(Board);
     EXPECT_EQ(W.FrameShared(), Shared);
+    auto Paint = [&Frame](int X, int Y, std::uint32_t Pixel) {
+        ASSERT_TRUE(X >= Frame.Origin.X && X < Frame.Origin.X + Frame.Width && Y >= Frame.Origin.Y &&
+                    Y < Frame.Origin.Y + Frame.Height);
+        Frame.Pixels[(Y - Frame.Origin.Y) * Frame.Stride + X - Frame.Origin.X] = Pixel;
+    };
     // Twice: the second paint of a shared frame must wait for the server to have read the first.
     for (std::uint32_t Ink : {0x00123456u, 0x00654321u}) {
-        Frame = Board.Frame();
+        Frame = Board.Frame(All);
         for (int Y = 0; Y < Frame.Height; ++Y)
-            for (int X = 0; X < Frame.Width; ++X) Frame.Pixels[Y * Frame.Stride + X] = 0x00F0F0F0;
-        const TRect All{0, 0, Frame.Width, Frame.Height};
+            for (int X = 0; X < Frame.Width; ++X) Paint(X, Y, 0x00F0F0F0);
         Board.Present({&All, 1});
-        Frame = Board.Frame();
+        // A paint of part of the window, laid out as the part alone, lands where the part is.
+        Frame = Board.Frame({30, 10, 101, 101});
         for (int Y = 10; Y < 20; ++Y)
-            for (int X = 30; X < 50; ++X) Frame.Pixels[Y * Frame.Stride + X] = Ink;
-        Frame.Pixels[100 * Frame.Stride + 100] = 0x00FF0000;                               // painted, not presented
+            for (int X = 30; X < 50; ++X) Paint(X, Y, Ink);
+        Paint(100, 100, 0x00FF0000);                                                       // painted, not presented
         const TRect Parts[] = {{30, 10, 40, 20}, {40, 10, 50, 20}, {600, 600, 700, 700}};  // the last is outside
         Board.Present(Parts);
         XSync(Host.Connection(), False);  // the server has done the puts before the other connection looks
 
-        XImage* Shot = XGetImage(Input, W.Handle(), 0, 0, static_cast<unsigned>(Frame.Width),
-                                 static_cast<unsigned>(Frame.Height), AllPlanes, ZPixmap);
+        XImage* Shot = XGetImage(Input, W.Handle(), 0, 0, static_cast<unsigned>(All.Width()),
+                                 static_cast<unsigned>(All.Height()), AllPlanes, ZPixmap);
         ASSERT_NE(Shot, nullptr);
         EXPECT_EQ(XGetPixel(Shot, 30, 10) & 0xFFFFFF, Ink);
         EXPECT_EQ(XGetPixel(Shot, 49, 19) & 0xFFFFFF, Ink);

@@ -196,10 +196,11 @@ TEST_P(X11HostDepthTest, PresentedPixelsAndTheErrorBoxShowInTheScreensColours)
     }
 
     const std::uint32_t Colours[] = {0xF0F0F0, 0x123456, 0xFF8000, 0x00FF7F, 0x000000, 0xFFFFFF};
-    TFrameBuffer Frame = Board->Frame();
+    const TRect All{0, 0, Outer.Width(), Outer.Height()};
+    TFrameBuffer Frame = Board->Frame(All);
+    ASSERT_EQ(Frame.Origin, (TPoint{0, 0}));
     for (int Y = 0; Y < Frame.Height; ++Y)
         for (int X = 0; X < Frame.Width; ++X) Frame.Pixels[Y * Frame.Stride + X] = Colours[X / 50 % 6];
-    const TRect All{0, 0, Frame.Width, Frame.Height};
     Board->Present({&All, 1});
     XSync(Host.Connection(), False);
     e2e::Image Shot = e2e::Grab(Input, W.Handle());
