@@ -110,14 +110,18 @@ void TApplication::DispatchSafely(const THostEvent& Event)
 
 void TApplication::PaintForms()
 {
-    for (int I = 0; I < ComponentCount(); ++I)
-        if (auto* Form = dynamic_cast<TForm*>(Component(I))) {
-            try {
-                Form->Update();
-            } catch (const std::exception& E) {
-                HandleException(E);
-            }
+    auto Paint = [this](TForm* Form) {
+        try {
+            Form->Update();
+        } catch (const std::exception& E) {
+            HandleException(E);
         }
+    };
+    // The main form first and without a cast: after nearly every event it is the one to paint.
+    if (FMainForm) Paint(FMainForm);
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (Component(I) != FMainForm)
+            if (auto* Form = dynamic_cast<TForm*>(Component(I))) Paint(Form);
 }
 
 void TApplication::ProcessMessages()

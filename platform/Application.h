@@ -24,8 +24,9 @@ public:
         if (FTerminated) return;
         T* Form = Create<T>();
         Reference = Form;
-        Form->OnForget = [&Reference, Form] {
+        Form->OnForget = [this, &Reference, Form] {
             if (Reference == Form) Reference = nullptr;
+            if (FMainForm == Form) FMainForm = nullptr;
         };
         if (!FMainForm) FMainForm = Form;
         LoadForm(*Form);

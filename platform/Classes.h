@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,8 @@ template <class T>
 T* As(TObject* Obj)
 {
     if (!Obj) return nullptr;
+    // An object of exactly T, as a handler's sender nearly always is, needs no walk of the hierarchy.
+    if (typeid(*Obj) == typeid(T)) return static_cast<T*>(Obj);
     if (auto* Result = dynamic_cast<T*>(Obj)) return Result;
     throw EInvalidCast();
 }

@@ -32,6 +32,12 @@ void TControlIndex::Rebuild(const TRect& Area, std::span<TControl* const> Contro
     }
 }
 
+void TControlIndex::Clear(std::span<TControl* const> Controls)
+{
+    for (auto& Cell : FCells) Cell.clear();
+    for (TControl* C : Controls) C->FIndexed = {};
+}
+
 TControlIndex::TCellSpan TControlIndex::CellsOf(const TRect& R) const
 {
     // R lies within the area, so every offset is non-negative and fits in an int.

@@ -17,6 +17,8 @@ public:
     void Rebuild(const TRect& Area, std::span<TControl* const> Controls);
     const TRect& Area() const { return FArea; }
 
+    // Files none of these controls any more, and nothing else, keeping the area.
+    void Clear(std::span<TControl* const> Controls);
     // Files C where its rectangle now reaches within the area: nowhere while it is hidden.
     void Update(TControl* C);
     void Remove(TControl* C);

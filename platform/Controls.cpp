@@ -98,7 +98,7 @@ TWinControl::~TWinControl()
 
 TControl* TWinControl::ControlAtPos(TPoint P) const
 {
-    if (FIndex.Area().Contains(P)) return FIndex.At(P);
+    if (Indexed() && FIndex.Area().Contains(P)) return FIndex.At(P);
     // Topmost first: the reverse of painting order.
     for (std::size_t I = FControls.size(); I-- > 0;)
         if (FControls[I]->Visible() && FControls[I]->BoundsRect().Contains(P)) return FControls[I];
@@ -107,7 +107,7 @@ TControl* TWinControl::ControlAtPos(TPoint P) const
 
 void TWinControl::ControlsIn(const TRect& R, std::vector<TControl*>& Out) const
 {
-    if (R.Intersection(FIndex.Area()) == R) {
+    if (Indexed() && R.Intersection(FIndex.Area()) == R) {
         FIndex.Collect(R, Out);
         return;
     }
@@ -120,7 +120,10 @@ void TWinControl::InsertControl(TControl* C)
 {
     C->FStackOrder = ++FNextStackOrder;
     FControls.push_back(C);
-    FIndex.Update(C);
+    if (FControls.size() == IndexedFrom)
+        FIndex.Rebuild(FIndex.Area(), FControls);
+    else if (Indexed())
+        FIndex.Update(C);
 }
 
 void TWinControl::RemoveControl(TControl* C)
@@ -128,18 +131,22 @@ void TWinControl::RemoveControl(TControl* C)
     C->Invalidate();
     FIndex.Remove(C);
     FControls.erase(std::remove(FControls.begin(), FControls.end(), C), FControls.end());
+    if (FControls.size() == IndexedFrom - 1) FIndex.Clear(FControls);
 }
 
 void TWinControl::ControlBoundsChanged(TControl* C, const TRect& Old)
 {
-    FIndex.Update(C);
+    if (Indexed()) FIndex.Update(C);
+    const TRect Now = C->BoundsRect();
+    // A drag step's two places overlap, and would be merged into this anyway.
+    if (C->Visible() && Now.Intersects(Old)) return InvalidateRect(Now.Union(Old));
     InvalidateRect(Old);
-    if (C->Visible()) InvalidateRect(C->BoundsRect());
+    if (C->Visible()) InvalidateRect(Now);
 }
 
 void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
 {
-    // What is painted so far over the plain backdrop; past a few, nothing more is taken as plain.
+    // Where ink is painted so far over the plain backdrop; past a few, nothing more is taken as plain.
     constexpr int MaxPainted = 8;
     TRect Painted[MaxPainted];
     int PaintedCount = 0;
@@ -150,8 +157,10 @@ void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
         TRect Part = R.Intersection(Area);
         TCanvas Sub = Canvas.Sub({R.Left, R.Top}, Part.Offset(-R.Left, -R.Top));
         if (Tracking) {
+            // Tiles whose rectangles overlap but whose ink does not are each painted as if alone.
+            const TRect Ink = C->InkRect().Offset(R.Left, R.Top).Intersection(Part);
             TRect Beneath;
-            for (int I = 0; I < PaintedCount; ++I) Beneath = Beneath.Union(Painted[I].Intersection(Part));
+            for (int I = 0; I < PaintedCount; ++I) Beneath = Beneath.Union(Painted[I].Intersection(Ink));
             if (Beneath.IsEmpty()) {
                 Sub.SetBackdrop(Canvas.Backdrop());
             } else if (Canvas.Recording()) {
@@ -160,10 +169,12 @@ void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
                 Sub.SetBackdrop(Canvas.Backdrop());
                 Canvas.PaintInFrame(Beneath);
             }
-            if (PaintedCount < MaxPainted)
-                Painted[PaintedCount++] = Part;
-            else
-                Tracking = false;
+            if (!Ink.IsEmpty()) {
+                if (PaintedCount < MaxPainted)
+                    Painted[PaintedCount++] = Ink;
+                else
+                    Tracking = false;
+            }
         }
         C->Paint(Sub);
     }
@@ -181,7 +192,10 @@ void TWinControl::ScrollControls(int DX, int DY)
         C->FLeft -= DX;
         C->FTop -= DY;
     }
-    FIndex.Rebuild(FIndex.Area(), FControls);
+    if (Indexed()) FIndex.Rebuild(FIndex.Area(), FControls);
 }
 
-void TWinControl::SetIndexArea(const TRect& Area) { FIndex.Rebuild(Area, FControls); }
+void TWinControl::SetIndexArea(const TRect& Area)
+{
+    FIndex.Rebuild(Area, Indexed() ? std::span<TControl* const>(FControls) : std::span<TControl* const>());
+}

@@ -58,6 +58,9 @@ public:
 
     // Paints into a canvas whose origin is this control's top-left corner, clipped to its rectangle.
     virtual void Paint(TCanvas& Canvas);
+    // Where, in its own pixels, its paint over a plain backdrop can differ from the backdrop;
+    // outside this it leaves what lies beneath as it is. The whole rectangle unless it knows better.
+    virtual TRect InkRect() { return {0, 0, Width(), Height()}; }
 
 protected:
     virtual void FontChanged(TFont::TChange) {}
@@ -120,6 +123,11 @@ protected:
     std::vector<TControl*> FControls;  // in stacking order, the last on top
 
 private:
+    // Below this many children looking at each is cheaper than keeping the index up to date, which
+    // then files none of them.
+    static constexpr std::size_t IndexedFrom = 32;
+    bool Indexed() const { return FControls.size() >= IndexedFrom; }
+
     TControlIndex FIndex;
     std::uint64_t FNextStackOrder = 0;
     std::vector<TControl*> FPaintList;  // reused by every paint, so painting does not allocate

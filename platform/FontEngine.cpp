@@ -8,12 +8,14 @@ TFontEngine* TheEngine = nullptr;
 void TGlyphMask::FindInkSpans()
 {
     InkSpans.assign(static_cast<std::size_t>(Height), {0, 0});
+    InkBox = {};
     for (int Y = 0; Y < Height; ++Y) {
         const std::uint8_t* Row = Coverage.data() + static_cast<std::size_t>(Y) * Width;
         int First = 0, Last = Width;
         while (First < Last && Row[First] == 0) ++First;
         while (Last > First && Row[Last - 1] == 0) --Last;
         InkSpans[static_cast<std::size_t>(Y)] = {First, Last};
+        if (First < Last) InkBox = InkBox.Union({First, Y, Last, Y + 1});
     }
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Types.h"
+
 class TFont;
 
 struct TTextExtent {
@@ -21,9 +23,12 @@ struct TGlyphMask {
     std::vector<std::uint8_t> Coverage;
     // Per row, the columns [first, last) that hold any ink, so drawing skips the empty margins.
     std::vector<std::pair<int, int>> InkSpans;
+    TRect InkBox;  // the smallest rectangle that holds them all
 
-    // Sets InkSpans from Coverage: the last step of every engine's rendering.
+    // Sets InkSpans and InkBox from Coverage: the last step of every engine's rendering.
     void FindInkSpans();
+    // Where the mask has ink: the whole mask until its spans are found.
+    TRect InkBounds() const { return InkSpans.empty() ? TRect{0, 0, Width, Height} : InkBox; }
 };
 
 // Text is one line of ANSI text. An engine that cannot find or read a font for

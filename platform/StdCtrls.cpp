@@ -52,6 +52,19 @@ TPixelImage TLabel::Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint
     return {FBlended.data(), Mask.Width, Mask.Height, FBlendedStamp};
 }
 
+const TGlyphMask& TLabel::TextMask()
+{
+    if (!FMask) FMask = &TFontEngine::Instance().Mask(*Font(), FCaption);
+    return *FMask;
+}
+
+TRect TLabel::InkRect()
+{
+    if (!FTransparent) return TControl::InkRect();
+    if (FCaption.empty()) return {};
+    return TextMask().InkBounds().Intersection(TControl::InkRect());
+}
+
 // A drag repaints the same tile over the same plain background step after step, so the blend
 // is done once and then copied; over anything else it is blended where it lands.
 void TLabel::Paint(TCanvas& Canvas)
@@ -62,10 +75,10 @@ void TLabel::Paint(TCanvas& Canvas)
         Canvas.FillRect({0, 0, Width(), Height()}, *Backdrop);
     }
     if (FCaption.empty()) return;
-    if (!FMask) FMask = &TFontEngine::Instance().Mask(*Font(), FCaption);
+    const TGlyphMask& Mask = TextMask();
     std::uint32_t Ink = ColorToPixel(Font()->Color());
-    if (Backdrop)
-        Canvas.CopyImage(Blended(*FMask, Ink, *Backdrop), 0, 0);
-    else
-        Canvas.DrawMask(*FMask, 0, 0, Ink);
+    if (!Backdrop) return Canvas.DrawMask(Mask, 0, 0, Ink);
+    // Around its ink a transparent label's blend is the backdrop itself, and what lies there stays.
+    TCanvas Inked = FTransparent ? Canvas.Sub({0, 0}, Mask.InkBounds()) : Canvas;
+    Inked.CopyImage(Blended(Mask, Ink, *Backdrop), 0, 0);
 }

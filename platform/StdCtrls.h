@@ -24,12 +24,15 @@ public:
     void SetTransparent(bool Value);
 
     void Paint(TCanvas& Canvas) override;
+    // A transparent label's ink alone; an opaque one's whole rectangle.
+    TRect InkRect() override;
 
 protected:
     void FontChanged(TFont::TChange What) override;
 
 private:
     void AdjustSize();
+    const TGlyphMask& TextMask();
     // The text blended over one backdrop colour, made again only when the text, ink or backdrop change.
     TPixelImage Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint32_t Backdrop);
 

@@ -167,11 +167,11 @@ bool TX11Host::PollEvent(THostEvent& Event)
 }
 
 // Each wait takes in all the server has sent, so a burst still costs one paint, and asking
-// between events costs no call to the kernel.
+// between events costs no call to the kernel, nor to Xlib: the queue's length is a field.
 bool TX11Host::PollReceivedEvent(THostEvent& Event)
 {
     XEvent In;
-    while (XEventsQueued(FDisplay, QueuedAlready) > 0) {
+    while (QLength(FDisplay) > 0) {
         XNextEvent(FDisplay, &In);
         if (Translate(In, Event)) return true;
     }
