@@ -40,23 +40,16 @@ void TCanvas::FillRect(const TRect& R, std::uint32_t Pixel)
     }
 }
 
-void TCanvas::CopyPixels(const std::uint32_t* Pixels, int Width, int Height, int X, int Y)
+void TCanvas::CopyImage(const TPixelImage& Image, int X, int Y, const TRect* Within)
 {
-    int Left = FOrigin.X + X;
-    int Top = FOrigin.Y + Y;
-    TRect Area = Bounds(Left, Top, Width, Height).Intersection(FClip);
-    if (FList) return FList->PaintInFrame(Area);
+    TPoint Origin{FOrigin.X + X, FOrigin.Y + Y};
+    TRect Area = Bounds(Origin.X, Origin.Y, Image.Width, Image.Height).Intersection(FClip);
+    if (Within) Area = Area.Intersection(Within->Offset(FOrigin.X, FOrigin.Y));
+    if (FList) return FList->Copy(Image, Origin, Area);
     for (int PY = Area.Top; PY < Area.Bottom; ++PY) {
-        const std::uint32_t* From = Pixels + static_cast<long>(PY - Top) * Width + (Area.Left - Left);
+        const std::uint32_t* From = Image.Pixels + static_cast<long>(PY - Origin.Y) * Image.Width + (Area.Left - Origin.X);
         std::copy(From, From + Area.Width(), FFrame.Pixels + static_cast<long>(PY) * FFrame.Stride + Area.Left);
     }
-}
-
-void TCanvas::CopyImage(const TPixelImage& Image, int X, int Y)
-{
-    if (!FList) return CopyPixels(Image.Pixels, Image.Width, Image.Height, X, Y);
-    TPoint Origin{FOrigin.X + X, FOrigin.Y + Y};
-    FList->Copy(Image, Origin, Bounds(Origin.X, Origin.Y, Image.Width, Image.Height).Intersection(FClip));
 }
 
 void TCanvas::DrawMask(const TGlyphMask& Mask, int X, int Y, std::uint32_t Pixel)

@@ -38,10 +38,9 @@ public:
     void HLine(int X0, int X1, int Y, std::uint32_t Pixel) { FillRect({X0, Y, X1, Y + 1}, Pixel); }
     void VLine(int X, int Y0, int Y1, std::uint32_t Pixel) { FillRect({X, Y0, X + 1, Y1}, Pixel); }
 
-    // Copies a Width by Height block of pixels, rows one after another, its top-left at (X, Y).
-    void CopyPixels(const std::uint32_t* Pixels, int Width, int Height, int X, int Y);
-    // The same for pixels that keep their content while their stamp stays.
-    void CopyImage(const TPixelImage& Image, int X, int Y);
+    // Copies an image, its top-left at (X, Y); only the part Within (in this canvas's
+    // coordinates) when given.
+    void CopyImage(const TPixelImage& Image, int X, int Y, const TRect* Within = nullptr);
 
     // The one colour every pixel in the clip holds now, when the painter knows it: what is drawn
     // over it may then be blended once and copied ever after.

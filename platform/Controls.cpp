@@ -112,8 +112,14 @@ void TWinControl::ControlsIn(const TRect& R, std::vector<TControl*>& Out) const
         return;
     }
     Out.clear();
-    for (TControl* C : FControls)
-        if (C->Visible() && C->BoundsRect().Intersects(R)) Out.push_back(C);
+    if (R.IsEmpty()) return;
+    for (TControl* C : FControls) {
+        if (!C->Visible()) continue;
+        // As Intersects, with the test that rejects most children (they lie above or below) first.
+        const TRect B = C->BoundsRect();
+        if (B.Top >= R.Bottom || B.Bottom <= R.Top || B.Left >= R.Right || B.Right <= R.Left || B.IsEmpty()) continue;
+        Out.push_back(C);
+    }
 }
 
 void TWinControl::InsertControl(TControl* C)

@@ -187,6 +187,19 @@ void TForm::ControlBoundsChanged(TControl* C, const TRect& Old)
     bool LeftTheEdge =
         (OldRight >= FReachRight && Right < OldRight) || (OldBottom >= FReachBottom && Bottom < OldBottom);
     const long long WasRight = FReachRight, WasBottom = FReachBottom;
+    // While no bar shows, a child that ends within the window cannot bring one: what shows stays,
+    // and the hidden bars' ranges follow when they are asked for.
+    if (!FHorzScrollBar.Visible() && !FVertScrollBar.Visible() &&
+        (!C->Visible() || (Right <= FWindowWidth && Bottom <= FWindowHeight))) {
+        if (!C->Visible() || LeftTheEdge) {
+            FReachKnown = false;
+        } else {
+            FReachRight = std::max(FReachRight, Right);
+            FReachBottom = std::max(FReachBottom, Bottom);
+        }
+        FBarRangesStale = FBarRangesStale || !FReachKnown || FReachRight != WasRight || FReachBottom != WasBottom;
+        return;
+    }
     if (!C->Visible() || LeftTheEdge) {
         FReachKnown = false;
     } else {
@@ -212,6 +225,7 @@ void TForm::MeasureReach()
 // Decide one bar, take its room, decide the other, then look at the first again.
 void TForm::UpdateScrollBars()
 {
+    FBarRangesStale = false;
     if (!FReachKnown) MeasureReach();
     const long long Right = FReachRight, Bottom = FReachBottom;
     const int T = TControlScrollBar::Thickness;

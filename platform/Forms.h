@@ -37,8 +37,16 @@ public:
     int TextHeight() const { return FTextHeight; }
     bool OldCreateOrder() const { return FOldCreateOrder; }
 
-    TControlScrollBar& HorzScrollBar() { return FHorzScrollBar; }
-    TControlScrollBar& VertScrollBar() { return FVertScrollBar; }
+    TControlScrollBar& HorzScrollBar()
+    {
+        if (FBarRangesStale) UpdateScrollBars();
+        return FHorzScrollBar;
+    }
+    TControlScrollBar& VertScrollBar()
+    {
+        if (FBarRangesStale) UpdateScrollBars();
+        return FVertScrollBar;
+    }
     void SetScrollPosition(TScrollBarKind Kind, int Position);
 
     TNotifyEvent OnCreate;
@@ -89,6 +97,8 @@ private:
     // The farthest right and bottom edges of the visible children, in unscrolled pixels.
     long long FReachRight = 0, FReachBottom = 0;
     bool FReachKnown = false;
+    // The bars are hidden and stay so, but their ranges have not followed the children yet.
+    bool FBarRangesStale = false;
     std::unique_ptr<TWindow> FWindow;
     TControl* FCaptureControl = nullptr;  // observes; cleared when that control goes
     TControlScrollBar* FTrackingBar = nullptr;

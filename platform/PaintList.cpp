@@ -39,28 +39,20 @@ int Subtract(const TRect& R, const TRect& Hole, TRect (&Out)[4])
 void TPaintList::Copy(const TPixelImage& Image, TPoint Origin, const TRect& Area)
 {
     if (!FComplete || Area.IsEmpty()) return;
-    // A copy hides what was filled beneath it, so that part is not filled at all: whoever draws
-    // the list then writes each pixel once. A fill stays whole where cutting it would make the
-    // list too long.
+    // A copy hides what was filled beneath it: a fill it covers goes, and one it covers across a
+    // whole side is cut back to the rest. One it would cut into several pieces stays whole, and the
+    // window system fills those few pixels twice, which costs it less than more rectangles cost us.
     for (std::size_t I = 0; I < FOps.size(); ++I) {
-        if (FOps[I].Kind != TPaintOp::Fill || !FOps[I].Area.Intersects(Area)) continue;
+        TPaintOp& Op = FOps[I];
+        if (Op.Kind != TPaintOp::Fill || !Op.Area.Intersects(Area)) continue;
         TRect Pieces[4];
-        const int N = Subtract(FOps[I].Area, Area, Pieces);
-        if (FOps.size() + static_cast<std::size_t>(N) > MaxOps) continue;
-        const auto At = FOps.begin() + static_cast<std::ptrdiff_t>(I);
+        const int N = Subtract(Op.Area, Area, Pieces);
         if (N == 0) {
-            FOps.erase(At);
+            FOps.erase(FOps.begin() + static_cast<std::ptrdiff_t>(I));
             --I;
-            continue;
+        } else if (N == 1) {
+            Op.Area = Pieces[0];
         }
-        const std::uint32_t Pixel = FOps[I].Pixel;
-        FOps[I].Area = Pieces[0];
-        for (int K = 1; K < N; ++K) {
-            TPaintOp Piece;
-            Piece.Kind = TPaintOp::Fill, Piece.Area = Pieces[K], Piece.Pixel = Pixel;
-            FOps.insert(FOps.begin() + static_cast<std::ptrdiff_t>(I) + K, Piece);
-        }
-        I += static_cast<std::size_t>(N - 1);
     }
     if (FOps.size() == MaxOps) {
         FComplete = false;

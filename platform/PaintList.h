@@ -21,9 +21,8 @@ struct TPaintOp {
 
 class TPaintList {
 public:
-    // Lists longer than this are cheaper done in the frame and put at once; the first paint of
-    // fifteen tiles, each cutting the fill around it, is about half as long.
-    static constexpr std::size_t MaxOps = 128;
+    // Lists longer than this are a whole repaint, cheaper done in the frame and put at once.
+    static constexpr std::size_t MaxOps = 64;
 
     void Clear()
     {

@@ -85,14 +85,25 @@ bool TX11Drawing::Draw(const TPaintList& List)
         ToSend += Pixels;
     }
     if (ToSend > Covered) return false;
+    // Fills of one colour in a row go as one call, and one request.
+    XRectangle Fills[16];
+    int FillCount = 0;
+    auto SendFills = [&] {
+        if (FillCount) XFillRectangles(FDisplay, FWindow, FGC, Fills, FillCount);
+        FillCount = 0;
+    };
     for (const TPaintOp& Op : List.Ops()) {
         const TRect& A = Op.Area;
         auto W = static_cast<unsigned>(A.Width()), H = static_cast<unsigned>(A.Height());
         if (Op.Kind == TPaintOp::Fill) {
+            if (Op.Pixel != FForeground || FillCount == std::ssize(Fills)) SendFills();
             if (Op.Pixel != FForeground) XSetForeground(FDisplay, FGC, FForeground = Op.Pixel);
-            XFillRectangle(FDisplay, FWindow, FGC, A.Left, A.Top, W, H);
+            // The window is at most 32767 pixels each way, and a paint lies within it.
+            Fills[FillCount++] = {static_cast<short>(A.Left), static_cast<short>(A.Top), static_cast<unsigned short>(W),
+                                  static_cast<unsigned short>(H)};
             continue;
         }
+        SendFills();
         TKept* K = Find(Op.Image.Stamp);
         if (!K) K = Send(Op.Image);
         if (!K) return false;  // what was drawn so far is covered by the frame's paint of the same area
@@ -100,6 +111,7 @@ bool TX11Drawing::Draw(const TPaintList& List)
         XCopyArea(FDisplay, K->Copy, FWindow, FGC, A.Left - Op.ImageOrigin.X, A.Top - Op.ImageOrigin.Y, W, H, A.Left,
                   A.Top);
     }
+    SendFills();
     // What the frame paints over this is put next, and that flushes both.
     if (List.InFrame().IsEmpty()) XFlush(FDisplay);
     return true;
