@@ -7,10 +7,12 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -48,18 +50,23 @@ enum : int { StyleBold = 1, StyleUnderline = 2, StyleStrikeOut = 4 };
 struct TFaceCandidate {
     std::string File;
     int Index;
-    FcCharSet* Charset;  // owned by the sorted set
+    FcCharSet* Charset;  // owned by the pattern it came from
 };
 
-// Every face fontconfig would offer for a family, best first.
+// Fontconfig's best face for a family and, once a text needs a glyph it lacks, every face it
+// would offer, best first: sorting them all costs as much again as the match.
 struct TFamily {
+    FcPattern* Request = nullptr;  // as substituted, for the sort
+    FcPattern* Match = nullptr;
+    std::optional<TFaceCandidate> Best;
     FcFontSet* Sorted = nullptr;
     std::vector<TFaceCandidate> Faces;
 };
 
 // One face at one pixel size and style, with the cell metrics the layout needs.
 struct TSizedFace {
-    FT_Face Face = nullptr;
+    FT_Face Face = nullptr;  // shared by every size of the same face
+    FT_Size Size = nullptr;  // this one's, owned by the face
     int Ascent = 0;
     int Height = 0;  // the cell, which an underline below the descender makes taller
     int LineThickness = 1, UnderlineTop = 0, StrikeOutTop = 0;
@@ -90,6 +97,7 @@ struct TGlyphImage {
 
 TGlyphImage RenderGlyph(const TSizedFace& F, FT_UInt Index)
 {
+    FT_Activate_Size(F.Size);
     // Normal hinting: FreeType's default load.
     FT_Error Error = FT_Load_Glyph(F.Face, Index, FT_LOAD_DEFAULT);
     if (!Error) Error = FT_Render_Glyph(F.Face->glyph, FT_RENDER_MODE_NORMAL);
@@ -122,6 +130,7 @@ int Advance(TSizedFace& F, char32_t C)
     auto Found = F.Advances.find(C);
     if (Found != F.Advances.end()) return Found->second;
     int Result = 0;  // a glyph that does not load takes no room
+    FT_Activate_Size(F.Size);
     if (FT_Load_Glyph(F.Face, FT_Get_Char_Index(F.Face, C), FT_LOAD_DEFAULT) == 0)
         Result = Ceil26(F.Face->glyph->metrics.horiAdvance) + F.BoldOverhang;
     F.Advances.emplace(C, Result);
@@ -209,10 +218,13 @@ public:
 
     ~TFreeTypeFontEngine() override
     {
-        for (auto& [Key, Font] : Fonts) FT_Done_Face(Font.Face);
+        for (auto& [Key, Face] : Faces) FT_Done_Face(Face);  // and every size of it
         FT_Done_FreeType(Library);
-        for (auto& [Key, Family] : Families)
+        for (auto& [Key, Family] : Families) {
             if (Family.Sorted) FcFontSetDestroy(Family.Sorted);
+            if (Family.Match) FcPatternDestroy(Family.Match);
+            if (Family.Request) FcPatternDestroy(Family.Request);
+        }
         FcFini();
     }
 
@@ -246,8 +258,26 @@ public:
 private:
     FT_Library Library = nullptr;
     std::map<TFamilyKey, TFamily> Families;
+    // One face per font file: its sizes share what is read of the file and the hinter's analysis.
+    std::map<std::pair<std::string, int>, FT_Face> Faces;
     std::map<TSizedFaceKey, TSizedFace> Fonts;
     std::map<TMaskKey, TGlyphMask> Masks;
+
+    // A face fontconfig names, if it can serve: sizes are any number of pixels, so a bitmap-only
+    // face cannot.
+    static std::optional<TFaceCandidate> CandidateOf(FcPattern* Face)
+    {
+        FcChar8* File = nullptr;
+        int Index = 0;
+        FcCharSet* Charset = nullptr;
+        FcBool Scalable = FcTrue;
+        if (FcPatternGetString(Face, FC_FILE, 0, &File) != FcResultMatch) return {};
+        FcPatternGetInteger(Face, FC_INDEX, 0, &Index);
+        if (FcPatternGetCharSet(Face, FC_CHARSET, 0, &Charset) != FcResultMatch) return {};
+        FcPatternGetBool(Face, FC_SCALABLE, 0, &Scalable);
+        if (!Scalable) return {};
+        return TFaceCandidate{reinterpret_cast<const char*>(File), Index, Charset};
+    }
 
     TFamily& FamilyOf(const TFont& Font)
     {
@@ -261,43 +291,57 @@ private:
         FcPatternAddInteger(Pattern, FC_SLANT, std::get<2>(Key) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcConfigSubstitute(nullptr, Pattern, FcMatchPattern);
         FcDefaultSubstitute(Pattern);
+        TFamily& Family = Families.emplace(Key, TFamily{}).first->second;
+        Family.Request = Pattern;
         FcResult Result;
-        TFamily Family;
-        Family.Sorted = FcFontSort(nullptr, Pattern, FcTrue, nullptr, &Result);
-        FcPatternDestroy(Pattern);
+        Family.Match = FcFontMatch(nullptr, Pattern, &Result);
+        if (Family.Match) Family.Best = CandidateOf(Family.Match);
+        return Family;
+    }
+
+    const std::vector<TFaceCandidate>& SortedFaces(TFamily& Family)
+    {
+        if (Family.Sorted || !Family.Request) return Family.Faces;
+        FcResult Result;
+        Family.Sorted = FcFontSort(nullptr, Family.Request, FcTrue, nullptr, &Result);
         if (Family.Sorted)
-            for (int I = 0; I < Family.Sorted->nfont; ++I) {
-                FcPattern* Face = Family.Sorted->fonts[I];
-                FcChar8* File = nullptr;
-                int Index = 0;
-                FcCharSet* Charset = nullptr;
-                FcBool Scalable = FcTrue;
-                if (FcPatternGetString(Face, FC_FILE, 0, &File) != FcResultMatch) continue;
-                FcPatternGetInteger(Face, FC_INDEX, 0, &Index);
-                if (FcPatternGetCharSet(Face, FC_CHARSET, 0, &Charset) != FcResultMatch) continue;
-                // Sizes are any number of pixels, so bitmap-only faces cannot serve.
-                FcPatternGetBool(Face, FC_SCALABLE, 0, &Scalable);
-                if (!Scalable) continue;
-                Family.Faces.push_back({reinterpret_cast<const char*>(File), Index, Charset});
-            }
-        return Families.emplace(Key, std::move(Family)).first->second;
+            for (int I = 0; I < Family.Sorted->nfont; ++I)
+                if (std::optional<TFaceCandidate> Face = CandidateOf(Family.Sorted->fonts[I]))
+                    Family.Faces.push_back(*Face);
+        return Family.Faces;
+    }
+
+    static bool HasGlyphs(const TFaceCandidate& Face, const std::u32string& Text)
+    {
+        for (char32_t C : Text)
+            if (C > ' ' && !FcCharSetHasChar(Face.Charset, C)) return false;
+        return true;
     }
 
     // The best face that has every glyph of the text.
     const TFaceCandidate& FaceFor(const TFont& Font, const std::u32string& Text)
     {
         TFamily& Family = FamilyOf(Font);
-        for (const TFaceCandidate& Face : Family.Faces) {
-            bool All = true;
-            for (char32_t C : Text)
-                if (C > ' ' && !FcCharSetHasChar(Face.Charset, C)) {
-                    All = false;
-                    break;
-                }
-            if (All) return Face;
-        }
+        if (Family.Best && HasGlyphs(*Family.Best, Text)) return *Family.Best;
+        for (const TFaceCandidate& Face : SortedFaces(Family))
+            if (HasGlyphs(Face, Text)) return Face;
         throw EPlatformError("no font for '" + Font.Name() + "' has the glyphs of '" + CodePointsToUtf8(Text) + "' (" +
                              std::to_string(Family.Faces.size()) + " fonts tried)");
+    }
+
+    FT_Face OpenFace(const TFaceCandidate& Face)
+    {
+        auto Found = Faces.find({Face.File, Face.Index});
+        if (Found != Faces.end()) return Found->second;
+        FT_Face F = nullptr;
+        FT_Error Error = FT_New_Face(Library, Face.File.c_str(), Face.Index, &F);
+        if (Error) throw EPlatformError("cannot open font " + Face.File + ": " + FreeTypeMessage(Error));
+        if (!FT_IS_SCALABLE(F)) {
+            FT_Done_Face(F);
+            throw EPlatformError("cannot open font " + Face.File + ": " + FreeTypeMessage(FT_Err_Invalid_File_Format));
+        }
+        Faces.emplace(std::pair{Face.File, Face.Index}, F);
+        return F;
     }
 
     TSizedFace& Open(const TFaceCandidate& Face, int Pixels, int Style)
@@ -307,13 +351,13 @@ private:
         if (Found != Fonts.end()) return Found->second;
 
         TSizedFace F;
-        FT_Error Error = FT_New_Face(Library, Face.File.c_str(), Face.Index, &F.Face);
-        if (Error) throw EPlatformError("cannot open font " + Face.File + ": " + FreeTypeMessage(Error));
+        F.Face = OpenFace(Face);
+        FT_Error Error = FT_New_Size(F.Face, &F.Size);
         // At FreeType's default 72 dpi a point is a pixel.
-        if (!FT_IS_SCALABLE(F.Face)) Error = FT_Err_Invalid_File_Format;
+        if (!Error) Error = FT_Activate_Size(F.Size);
         if (!Error) Error = FT_Set_Char_Size(F.Face, 0, static_cast<FT_F26Dot6>(Pixels) * 64, 0, 0);
         if (Error) {
-            FT_Done_Face(F.Face);
+            if (F.Size) FT_Done_Size(F.Size);
             throw EPlatformError("cannot open font " + Face.File + " at " + std::to_string(Pixels) +
                                  " pixels: " + FreeTypeMessage(Error));
         }
