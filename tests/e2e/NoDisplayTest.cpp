@@ -17,7 +17,8 @@ std::string Lower(std::string S)
     return S;
 }
 
-void ExpectFailsWithDisplayMessage(const std::vector<std::string>& Add)
+// Says: what the message must hold, compared without regard to case.
+void ExpectFailsWithDisplayMessage(const std::vector<std::string>& Add, const std::string& Says)
 {
     Program P(ProgramEnvironment(Add));
     std::optional<int> Ws = P.WaitForExit(milliseconds(3000 * SlowFactor));
@@ -25,7 +26,7 @@ void ExpectFailsWithDisplayMessage(const std::vector<std::string>& Add)
     std::string Err = P.Stderr();
     EXPECT_TRUE(WIFEXITED(*Ws)) << "the program " << DescribeStatus(*Ws) << "; stderr:\n" << Err;
     EXPECT_NE(WIFEXITED(*Ws) ? WEXITSTATUS(*Ws) : 0, 0) << "exit code 0 without a display";
-    EXPECT_NE(Lower(Err).find("display"), std::string::npos) << "stderr does not mention the display:\n" << Err;
+    EXPECT_NE(Lower(Err).find(Says), std::string::npos) << "stderr does not say '" << Says << "':\n" << Err;
     EXPECT_EQ(Err.find("Sanitizer"), std::string::npos) << Err;
     EXPECT_EQ(Err.find("runtime error"), std::string::npos) << Err;
     EXPECT_EQ(P.Stdout(), "");
@@ -33,18 +34,18 @@ void ExpectFailsWithDisplayMessage(const std::vector<std::string>& Add)
 
 TEST(LetterBoardWithoutDisplay, NoDisplaySetExitsNonZeroWithMessage)
 {
-    ExpectFailsWithDisplayMessage({});  // DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER removed
+    ExpectFailsWithDisplayMessage({}, "no display");  // DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER removed
 }
 
 TEST(LetterBoardWithoutDisplay, UnreachableDisplayExitsNonZeroWithMessage)
 {
-    ExpectFailsWithDisplayMessage({"DISPLAY=:59999"});  // no server listens there
+    ExpectFailsWithDisplayMessage({"DISPLAY=:59999"}, "display");  // no server listens there
 }
 
 // A Wayland display nobody serves: the Wayland host says it cannot reach it.
 TEST(LetterBoardWithoutDisplay, UnreachableWaylandDisplayExitsNonZeroWithMessage)
 {
-    ExpectFailsWithDisplayMessage({"WAYLAND_DISPLAY=wayland-59999"});
+    ExpectFailsWithDisplayMessage({"WAYLAND_DISPLAY=wayland-59999"}, "display");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The real program when the machine fails it: no display, a display that goes away, no font.
+// The real program when the machine fails it: a display that goes away, no font. (Started with no
+// display at all: tests/e2e/NoDisplayTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,13 +28,6 @@ void ExpectCleanFailure(Program& P)
     EXPECT_NE(WIFEXITED(*Ws) ? WEXITSTATUS(*Ws) : 0, 0) << "stderr: " << Err;
     EXPECT_FALSE(Err.empty());
     EXPECT_EQ(Err.find("Sanitizer"), std::string::npos) << Err;
-}
-
-TEST(ProgramFaults, NoDisplayEndsWithAMessage)
-{
-    Program P(ProgramEnvironment());
-    ExpectCleanFailure(P);
-    EXPECT_NE(P.Stderr().find("no display"), std::string::npos) << P.Stderr();
 }
 
 TEST(ProgramFaults, DisplayGoingAwayEndsTheProgram)

@@ -6,6 +6,8 @@
 set -euo pipefail
 src=$1 cmake=$2 cpack=$3 version=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
+source "$here/../support/xvfb.sh"
 app_id=io.github.letterboard.letterboard
 sizes=(32 48 64 128 256)
 
@@ -16,11 +18,10 @@ for tool in "$cmake" "$cpack" lintian man desktop-file-validate appstreamcli dpk
 done
 
 tmp=$(mktemp -d)
-xvfb_pid= app_pid=
+app_pid=
 cleanup() {
-  for pid in $app_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-  done
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true; fi
+  xvfb_stop
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -167,32 +168,19 @@ if "$cmake" -S "$src" -B "$tmp/unmaintained" -DLETTERBOARD_TESTS=OFF -DLETTERBOA
 fi
 
 # The packaged program must start and map its window with the class the desktop entry names.
-exec 3>"$tmp/display"
-# -noreset: otherwise the server resets whenever its last client leaves, and a program connecting
-# just then (while xdotool polls for its window) is turned away.
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb stopped:"$'\n'"$(cat "$tmp/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not report a display within 10 s"
-display=:$(head -n1 "$tmp/display")
-
-env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_VIDEO_X11_WMCLASS DISPLAY="$display" \
+xvfb_start "$tmp" || exit 1
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_VIDEO_X11_WMCLASS \
   "$tmp/deb/usr/bin/letterboard" >"$tmp/app.log" 2>&1 &
 app_pid=$!
 window=
 for _ in $(seq 150); do
-  window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$app_pid" --name '^Form1$' 2>/dev/null | head -n1) || true
+  window=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Form1$' 2>/dev/null | head -n1) || true
   [ -n "$window" ] && break
   kill -0 "$app_pid" 2>/dev/null || fail "the packaged program exited before showing its window:"$'\n'"$(cat "$tmp/app.log")"
   sleep 0.1
 done
 [ -n "$window" ] || fail "the packaged program mapped no window titled Form1 within 15 s"
-wm_class=$(DISPLAY=$display xprop -id "$window" WM_CLASS)
+wm_class=$(xprop -id "$window" WM_CLASS)
 startup_class=$(desktop_key "$tmp/deb/usr/share/applications/$app_id.desktop" StartupWMClass)
 [[ $wm_class == *"= \"$startup_class\", \"$startup_class\"" ]] ||
   fail "the window's $wm_class does not match StartupWMClass=$startup_class"

@@ -7,6 +7,8 @@
 set -euo pipefail
 src=$1 build=$2 cpack=$3 version=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
+source "$here/../support/xvfb.sh"
 name=LetterBoard-$version-win64
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -18,11 +20,10 @@ done
 [ -f "$build/CPackConfig.cmake" ] || fail "$build has no CPack configuration (packaging/windows/Windows.cmake)"
 
 tmp=$(mktemp -d)
-xvfb_pid= app_pid=
+app_pid=
 cleanup() {
-  for pid in $app_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-  done
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true; fi
+  xvfb_stop
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -58,18 +59,7 @@ done <<<"$imports"
 # --- installing, on a desktop as a user would ---
 # Even a silent installer makes windows, and Wine's desktop takes the display of the program that
 # starts it: without one, the next program's window could not be made on it.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb stopped:"$'\n'"$(cat "$tmp/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not report a display within 10 s"
-display=:$(head -n1 "$tmp/display")
-export DISPLAY=$display
+xvfb_start "$tmp" || exit 1
 unset WAYLAND_DISPLAY
 wine_quiet "$installer" /S || fail "the silent install failed:"$'\n'"$(cat "$tmp/wine.log")"
 drive_c=$WINEPREFIX/drive_c
