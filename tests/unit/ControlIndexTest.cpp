@@ -109,6 +109,28 @@ TEST_F(ControlIndexTest, FindsWhatAScanOfEveryChildFinds)
     }
 }
 
+// A form with few children looks at each one, and keeps the index only once it has many: going
+// either way over that line, with children moving meanwhile, finds the same as before.
+TEST_F(ControlIndexTest, FindsTheSameAsChildrenComeAndGoAcrossTheIndexsThreshold)
+{
+    for (int Step = 1; Step <= 600; ++Step) {
+        if (Extra.size() < 10 || (Extra.size() < 30 && Between(0, 1))) {
+            TControl* C = Form1->Create<TControl>();
+            C->SetParent(Form1);
+            TRect R = SomeRect();
+            C->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+            Extra.push_back(C);
+        } else {
+            const auto At = Extra.begin() + Between(0, static_cast<int>(Extra.size()) - 1);
+            (*At)->SetParent(nullptr);
+            Extra.erase(At);
+        }
+        Shuffle();
+        ExpectSameAsLinear(Step);
+        if (HasFatalFailure()) return;
+    }
+}
+
 // Many children stacked on one spot: the hit is the latest one shown, whichever cells it spans.
 TEST_F(ControlIndexTest, OnePointUnderManyChildrenGoesToTheLatestVisible)
 {

@@ -1,5 +1,9 @@
 // Tiles on top of one another: which one shows and which one a press picks.
+#include <string>
+#include <vector>
+
 #include "BoardFixture.h"
+#include "platform/FontEngine.h"
 
 namespace {
 
@@ -87,5 +91,62 @@ TEST_F(BoardTest, OverlappingTilesShowAndTakeTheMouseInCreationOrder)
         EXPECT_EQ(Tile(C.Over)->Top(), OverAt.Y + 50);
         EXPECT_EQ(Tile(C.Under)->Left(), UnderAt.X);
         EXPECT_EQ(Tile(C.Under)->Top(), UnderAt.Y);
+    }
+}
+
+namespace {
+
+// What the board should show, worked out the plain way: the background, then every tile's glyph
+// blended over what is there, in creation order, nothing taken as known.
+std::vector<std::uint32_t> Composed(int Width, int Height)
+{
+    std::vector<std::uint32_t> Want(static_cast<std::size_t>(Width) * Height, ColorToPixel(clBtnFace));
+    const TFrameBuffer Frame{Want.data(), Width, Height, Width};
+    for (int I = 0; I < Form1->ControlCount(); ++I) {
+        auto* Lab = static_cast<TLabel*>(Form1->Control(I));
+        const TGlyphMask& Mask = TFontEngine::Instance().Mask(*Lab->Font(), Lab->Caption());
+        TCanvas Within(Frame, Lab->BoundsRect());
+        Within.DrawMask(Mask, Lab->Left(), Lab->Top(), ColorToPixel(Lab->Font()->Color()));
+    }
+    return Want;
+}
+
+struct TStack {
+    const char* What;
+    std::vector<std::pair<int, TPoint>> Moves;  // tile, new place
+};
+
+}  // namespace
+
+// Tiles whose rectangles overlap are painted each as if alone where their ink does not meet, and
+// blended where it does: either way the pixels are those of blending every glyph in turn, for the
+// whole window and for a part of it that cuts through the overlaps.
+TEST_F(BoardTest, TilesOverTilesShowEveryGlyphBlendedInCreationOrder)
+{
+    const TStack Stacks[] = {
+        {"the column as made", {}},
+        {"a later tile's margin over an earlier tile's ink", {{2, {10, 27}}}},
+        {"ink over ink", {{2, {14, 16}}}},
+        {"beside, boxes overlapping", {{2, {28, 10}}}},
+        {"an earlier tile over a later one", {{4, {12, 112}}}},
+        {"three on one spot", {{2, {12, 7}}, {3, {8, 9}}}},
+    };
+    for (std::uint32_t Seed : {12345u, 777u, 4242u}) {
+        for (const TStack& S : Stacks) {
+            SCOPED_TRACE(std::string(S.What) + ", seed " + std::to_string(Seed));
+            MakeBoard(Seed);
+            for (const auto& [I, P] : S.Moves) Tile(I)->SetBounds(P.X, P.Y, Tile(I)->Width(), Tile(I)->Height());
+            const int W = Form1->ClientWidth(), H = Form1->ClientHeight();
+            const std::vector<std::uint32_t> Want = Composed(W, H);
+            for (const TRect& Part : {TRect{0, 0, W, H}, TRect{0, 20, 25, 60}, TRect{15, 0, 60, 140}}) {
+                Form1->InvalidateRect(Part);
+                Form1->Update();
+                int Wrong = 0;
+                for (int Y = 0; Y < H; ++Y)
+                    for (int X = 0; X < W; ++X) Wrong += Window().Pixel(X, Y) != Want[Y * W + X];
+                EXPECT_EQ(Wrong, 0) << "after painting " << Part.Left << "," << Part.Top << "," << Part.Right << ","
+                                    << Part.Bottom;
+            }
+        }
     }
 }
