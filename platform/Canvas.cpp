@@ -47,7 +47,8 @@ void TCanvas::CopyImage(const TPixelImage& Image, int X, int Y, const TRect* Wit
     if (Within) Area = Area.Intersection(Within->Offset(FOrigin.X, FOrigin.Y));
     if (FList) return FList->Copy(Image, Origin, Area);
     for (int PY = Area.Top; PY < Area.Bottom; ++PY) {
-        const std::uint32_t* From = Image.Pixels + static_cast<long>(PY - Origin.Y) * Image.Width + (Area.Left - Origin.X);
+        const std::uint32_t* From =
+            Image.Pixels + static_cast<long>(PY - Origin.Y) * Image.Width + (Area.Left - Origin.X);
         std::copy(From, From + Area.Width(), FFrame.Pixels + static_cast<long>(PY) * FFrame.Stride + Area.Left);
     }
 }
