@@ -20,22 +20,6 @@ void TPaintList::Fill(const TRect& Area, std::uint32_t Pixel)
     Op.Kind = TPaintOp::Fill, Op.Area = Area, Op.Pixel = Pixel;
 }
 
-namespace {
-
-// The parts of R outside Hole, which meets it: up to four bands.
-int Subtract(const TRect& R, const TRect& Hole, TRect (&Out)[4])
-{
-    TRect I = R.Intersection(Hole);
-    int N = 0;
-    if (I.Top > R.Top) Out[N++] = {R.Left, R.Top, R.Right, I.Top};
-    if (I.Bottom < R.Bottom) Out[N++] = {R.Left, I.Bottom, R.Right, R.Bottom};
-    if (I.Left > R.Left) Out[N++] = {R.Left, I.Top, I.Left, I.Bottom};
-    if (I.Right < R.Right) Out[N++] = {I.Right, I.Top, R.Right, I.Bottom};
-    return N;
-}
-
-}  // namespace
-
 void TPaintList::Copy(const TPixelImage& Image, TPoint Origin, const TRect& Area)
 {
     if (!FComplete || Area.IsEmpty()) return;
@@ -44,14 +28,25 @@ void TPaintList::Copy(const TPixelImage& Image, TPoint Origin, const TRect& Area
     // window system fills those few pixels twice, which costs it less than more rectangles cost us.
     for (std::size_t I = 0; I < FOps.size(); ++I) {
         TPaintOp& Op = FOps[I];
-        if (Op.Kind != TPaintOp::Fill || !Op.Area.Intersects(Area)) continue;
-        TRect Pieces[4];
-        const int N = Subtract(Op.Area, Area, Pieces);
-        if (N == 0) {
+        if (Op.Kind != TPaintOp::Fill) continue;
+        TRect& F = Op.Area;
+        // Only a copy that spans the fill one way can leave it whole or one piece.
+        const bool Across = Area.Left <= F.Left && Area.Right >= F.Right;
+        const bool Down = Area.Top <= F.Top && Area.Bottom >= F.Bottom;
+        if ((!Across && !Down) || !F.Intersects(Area)) continue;
+        if (Across && Down) {
             FOps.erase(FOps.begin() + static_cast<std::ptrdiff_t>(I));
             --I;
-        } else if (N == 1) {
-            Op.Area = Pieces[0];
+        } else if (Across && (Area.Top <= F.Top || Area.Bottom >= F.Bottom)) {
+            if (Area.Top <= F.Top)
+                F.Top = Area.Bottom;
+            else
+                F.Bottom = Area.Top;
+        } else if (Down && (Area.Left <= F.Left || Area.Right >= F.Right)) {
+            if (Area.Left <= F.Left)
+                F.Left = Area.Right;
+            else
+                F.Right = Area.Left;
         }
     }
     if (FOps.size() == MaxOps) {
