@@ -363,8 +363,9 @@ void TForm::InvalidateRect(const TRect& R)
 void TForm::PaintArea(TCanvas& Canvas, const TRect& R)
 {
     TRect Children = R.Intersection(ClientRect());
-    Canvas.FillRect(Children, ColorToPixel(Color()));
-    Canvas.SetBackdrop(ColorToPixel(Color()));
+    const std::uint32_t Backdrop = ColorToPixel(Color());
+    Canvas.FillRect(Children, Backdrop);
+    Canvas.SetBackdrop(Backdrop);
     PaintControls(Canvas, Children);
     FHorzScrollBar.Paint(Canvas);
     FVertScrollBar.Paint(Canvas);

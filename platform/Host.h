@@ -29,7 +29,8 @@ public:
     // Pixels to paint the client rectangle Bounds into: the whole client area's, or Bounds' alone
     // (Origin says which). Valid until the next event; what is painted shows at Present.
     virtual TFrameBuffer Frame(const TRect& Bounds) = 0;
-    // Shows what was painted in these client rectangles.
+    // Shows what was painted in these client rectangles: at the latest when the host next waits
+    // for or polls events.
     virtual void Present(std::span<const TRect> Rects) = 0;
     // Whether the window system can be handed a paint written down (a TPaintList) to draw itself.
     virtual bool DrawsPaintLists() const { return false; }

@@ -112,7 +112,6 @@ bool TX11Drawing::Draw(const TPaintList& List)
                   A.Top);
     }
     SendFills();
-    // What the frame paints over this is put next, and that flushes both.
-    if (List.InFrame().IsEmpty()) XFlush(FDisplay);
+    // Sent when the program next waits for events, which it does straight after painting.
     return true;
 }

@@ -127,5 +127,5 @@ void TX11Frame::Put(Window W, GC Gc, std::span<const TRect> Rects)
             XPutImage(FDisplay, W, Gc, FImage, X, Y, C.Left, C.Top, Width, Height);
         }
     }
-    XFlush(FDisplay);
+    // Sent when the program next waits for events, which it does straight after painting.
 }
