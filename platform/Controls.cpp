@@ -100,8 +100,8 @@ TControl* TWinControl::ControlAtPos(TPoint P) const
 {
     if (Indexed() && FIndex.Area().Contains(P)) return FIndex.At(P);
     // Topmost first: the reverse of painting order.
-    for (std::size_t I = FControls.size(); I-- > 0;)
-        if (FControls[I]->Visible() && FControls[I]->BoundsRect().Contains(P)) return FControls[I];
+    for (std::size_t I = FShown.size(); I-- > 0;)
+        if (FShown[I].Contains(P)) return FControls[I];
     return nullptr;
 }
 
@@ -113,19 +113,23 @@ void TWinControl::ControlsIn(const TRect& R, std::vector<TControl*>& Out) const
     }
     Out.clear();
     if (R.IsEmpty()) return;
-    for (TControl* C : FControls) {
-        if (!C->Visible()) continue;
+    const TRect Q = R;  // a copy, which what Out holds cannot alias, so it stays in registers
+    const TRect* Shown = FShown.data();
+    for (std::size_t I = 0, N = FShown.size(); I < N; ++I) {
         // As Intersects, with the test that rejects most children (they lie above or below) first.
-        const TRect B = C->BoundsRect();
-        if (B.Top >= R.Bottom || B.Bottom <= R.Top || B.Left >= R.Right || B.Right <= R.Left || B.IsEmpty()) continue;
-        Out.push_back(C);
+        const TRect& B = Shown[I];
+        if (B.Top >= Q.Bottom || B.Bottom <= Q.Top || B.Left >= Q.Right || B.Right <= Q.Left || B.IsEmpty()) continue;
+        Out.push_back(FControls[I]);
     }
 }
 
 void TWinControl::InsertControl(TControl* C)
 {
     C->FStackOrder = ++FNextStackOrder;
+    C->FSlot = FControls.size();
     FControls.push_back(C);
+    FShown.emplace_back();
+    NoteShown(C);
     if (FControls.size() == IndexedFrom)
         FIndex.Rebuild(FIndex.Area(), FControls);
     else if (Indexed())
@@ -136,13 +140,17 @@ void TWinControl::RemoveControl(TControl* C)
 {
     C->Invalidate();
     FIndex.Remove(C);
-    FControls.erase(std::remove(FControls.begin(), FControls.end(), C), FControls.end());
+    const std::size_t Slot = C->FSlot;
+    FControls.erase(FControls.begin() + static_cast<std::ptrdiff_t>(Slot));
+    FShown.erase(FShown.begin() + static_cast<std::ptrdiff_t>(Slot));
+    for (std::size_t I = Slot; I < FControls.size(); ++I) FControls[I]->FSlot = I;
     if (FControls.size() == IndexedFrom - 1) FIndex.Clear(FControls);
 }
 
 void TWinControl::ControlBoundsChanged(TControl* C, const TRect& Old)
 {
     if (Indexed()) FIndex.Update(C);
+    NoteShown(C);
     const TRect Now = C->BoundsRect();
     // A drag step's two places overlap, and would be merged into this anyway.
     if (C->Visible() && Now.Intersects(Old)) return InvalidateRect(Now.Union(Old));
@@ -197,6 +205,7 @@ void TWinControl::ScrollControls(int DX, int DY)
     for (TControl* C : FControls) {
         C->FLeft -= DX;
         C->FTop -= DY;
+        NoteShown(C);
     }
     if (Indexed()) FIndex.Rebuild(FIndex.Area(), FControls);
 }

@@ -86,6 +86,7 @@ private:
     // Where the parent's index has it filed, and its place in the parent's stacking order.
     TRect FIndexed;
     std::uint64_t FStackOrder = 0;
+    std::size_t FSlot = 0;  // its place among the parent's children
 };
 
 // A control that holds others; they are painted in insertion order, so the last is on top.
@@ -127,6 +128,11 @@ private:
     // then files none of them.
     static constexpr std::size_t IndexedFrom = 32;
     bool Indexed() const { return FControls.size() >= IndexedFrom; }
+
+    // Each child's rectangle where it shows, empty while hidden, side by side: a scan of a few
+    // children reads these and not the children themselves.
+    std::vector<TRect> FShown;
+    void NoteShown(TControl* C) { FShown[C->FSlot] = C->Visible() ? C->BoundsRect() : TRect{}; }
 
     TControlIndex FIndex;
     std::uint64_t FNextStackOrder = 0;
