@@ -112,15 +112,10 @@ void TWinControl::ControlsIn(const TRect& R, std::vector<TControl*>& Out) const
         return;
     }
     Out.clear();
-    if (R.IsEmpty()) return;
     const TRect Q = R;  // a copy, which what Out holds cannot alias, so it stays in registers
     const TRect* Shown = FShown.data();
-    for (std::size_t I = 0, N = FShown.size(); I < N; ++I) {
-        // As Intersects, with the test that rejects most children (they lie above or below) first.
-        const TRect& B = Shown[I];
-        if (B.Top >= Q.Bottom || B.Bottom <= Q.Top || B.Left >= Q.Right || B.Right <= Q.Left || B.IsEmpty()) continue;
-        Out.push_back(FControls[I]);
-    }
+    for (std::size_t I = 0, N = FShown.size(); I < N; ++I)
+        if (Shown[I].Intersects(Q)) Out.push_back(FControls[I]);
 }
 
 void TWinControl::InsertControl(TControl* C)

@@ -79,6 +79,6 @@ void TLabel::Paint(TCanvas& Canvas)
     std::uint32_t Ink = ColorToPixel(Font()->Color());
     if (!Backdrop) return Canvas.DrawMask(Mask, 0, 0, Ink);
     // Around its ink a transparent label's blend is the backdrop itself, and what lies there stays.
-    const TRect InkBox = Mask.InkBounds();
-    Canvas.CopyImage(Blended(Mask, Ink, *Backdrop), 0, 0, FTransparent ? &InkBox : nullptr);
+    const TRect Inked = InkRect();
+    Canvas.CopyImage(Blended(Mask, Ink, *Backdrop), 0, 0, &Inked);
 }

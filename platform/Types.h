@@ -20,7 +20,8 @@ struct TRect {
     bool Contains(TPoint P) const { return P.X >= Left && P.X < Right && P.Y >= Top && P.Y < Bottom; }
     bool Intersects(const TRect& R) const
     {
-        return !IsEmpty() && !R.IsEmpty() && Left < R.Right && R.Left < Right && Top < R.Bottom && R.Top < Bottom;
+        // Whether they are apart first: most rectangles tested against another are.
+        return Top < R.Bottom && R.Top < Bottom && Left < R.Right && R.Left < Right && !IsEmpty() && !R.IsEmpty();
     }
     TRect Intersection(const TRect& R) const
     {

@@ -31,6 +31,15 @@ protected:
 
     int Between(int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Random); }
 
+    void AddExtra()
+    {
+        TControl* C = Form1->Create<TControl>();
+        C->SetParent(Form1);
+        TRect R = SomeRect();
+        C->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+        Extra.push_back(C);
+    }
+
     // Mostly about the client area and small; now and then far off, or vast.
     TRect SomeRect()
     {
@@ -94,13 +103,7 @@ protected:
 
 TEST_F(ControlIndexTest, FindsWhatAScanOfEveryChildFinds)
 {
-    for (int I = 0; I < 200; ++I) {
-        TControl* C = Form1->Create<TControl>();
-        C->SetParent(Form1);
-        TRect R = SomeRect();
-        C->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-        Extra.push_back(C);
-    }
+    for (int I = 0; I < 200; ++I) AddExtra();
     ExpectSameAsLinear(0);
     for (int Step = 1; Step <= 3000; ++Step) {
         Shuffle();
@@ -115,11 +118,7 @@ TEST_F(ControlIndexTest, FindsTheSameAsChildrenComeAndGoAcrossTheIndexsThreshold
 {
     for (int Step = 1; Step <= 600; ++Step) {
         if (Extra.size() < 10 || (Extra.size() < 30 && Between(0, 1))) {
-            TControl* C = Form1->Create<TControl>();
-            C->SetParent(Form1);
-            TRect R = SomeRect();
-            C->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-            Extra.push_back(C);
+            AddExtra();
         } else {
             const auto At = Extra.begin() + Between(0, static_cast<int>(Extra.size()) - 1);
             (*At)->SetParent(nullptr);
