@@ -51,6 +51,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {}
 
 TForm::~TForm()
 {
+    if (FAccessibleObserver) FAccessibleObserver->FormDestroyed();
     DestroyComponents();
     if (OnForget) OnForget();
 }
@@ -127,6 +128,15 @@ int TForm::ClientHeight() const
 
 void TForm::FontChanged(TFont::TChange) { NotifyFontChanged(); }
 
+std::string TForm::AccessibleName() const { return AnsiToUtf8(FCaption); }
+
+void TForm::SetActive(bool Value)
+{
+    if (Value == FActive) return;
+    FActive = Value;
+    if (FAccessibleObserver) FAccessibleObserver->ActiveChanged(Value);
+}
+
 void TForm::Show()
 {
     if (!FWindow) {
@@ -178,6 +188,7 @@ void TForm::RemoveControl(TControl* C)
 void TForm::ControlBoundsChanged(TControl* C, const TRect& Old)
 {
     TWinControl::ControlBoundsChanged(C, Old);
+    if (FAccessibleObserver) FAccessibleObserver->BoundsChanged(*C);
     // A child that reaches further raises the reach at once; only one that stood at the edge and
     // moved in makes the children be counted again, so a drag step costs the same on any form.
     const long long DX = FScrolled.X, DY = FScrolled.Y;
@@ -259,6 +270,7 @@ bool TForm::FollowScrollBars()
     if (Now == FScrolled) return false;
     ScrollControls(Now.X - FScrolled.X, Now.Y - FScrolled.Y);
     FScrolled = Now;
+    if (FAccessibleObserver) FAccessibleObserver->ChildrenMoved();
     return true;
 }
 
@@ -378,6 +390,14 @@ void TForm::PaintArea(TCanvas& Canvas, const TRect& R)
 // over it at once.
 void TForm::Update()
 {
+    // However the paint ends, a listener hears of the changes it shows.
+    struct TTell {
+        TAccessibleObserver* Observer;
+        ~TTell()
+        {
+            if (Observer) Observer->Painted();
+        }
+    } Tell{FAccessibleObserver};
     if (!FWindow || FInvalidCount == 0) return;
     TRect Invalid[MaxInvalid], Painted[MaxInvalid];
     const int InvalidCount = FInvalidCount;

@@ -68,6 +68,14 @@ public:
 
     virtual const TPropertyInfo* FindProperty(std::string_view Name) const;
 
+    std::string AccessibleName() const override;
+    TAccessibleRole AccessibleRole() const override { return arFrame; }
+    // Whether the window is the one the desktop has active.
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+    // One listener at a time; nullptr for none.
+    void SetAccessibleObserver(TAccessibleObserver* Observer) { FAccessibleObserver = Observer; }
+
     // Called when the form goes, so a reference such as Form1 does not dangle.
     std::function<void()> OnForget;
 
@@ -106,4 +114,6 @@ private:
     TRect FInvalid[MaxInvalid];
     int FInvalidCount = 0;
     TPaintList FPaintList;
+    bool FActive = false;
+    TAccessibleObserver* FAccessibleObserver = nullptr;
 };

@@ -2,6 +2,7 @@
 // seat's pointer for the mouse and its keyboard's modifiers.
 #pragma once
 
+#include <poll.h>
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
@@ -26,6 +27,8 @@ public:
     bool PollEvent(THostEvent& Event) override;
     bool PollReceivedEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
+    bool WatchInput(int Fd, bool Watch) override;
+    std::unique_ptr<TAccessibility> CreateAccessibility() override;
 
     // What the windows need of the connection.
     wl_display* Display() const { return FDisplay; }
@@ -101,6 +104,8 @@ private:
     // Events made by the listeners, read from FHead on; the storage is kept, so a drag allocates nothing.
     std::vector<THostEvent> FQueue;
     std::size_t FHead = 0;
+    std::vector<pollfd> FInputs;   // watched beside the connection
+    std::vector<pollfd> FWaitSet;  // the connection and FInputs, kept so that a wait does not allocate
 
     // The pointer: where it is, over which window, what it pressed on.
     enum class TGrab { None, Client, Bar, CloseButton };

@@ -65,10 +65,18 @@ void TWaylandWindow::ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, int X, 
     xdg_toplevel_show_window_menu(FToplevel, Seat, Serial, X / FScale, Y / FScale);
 }
 
-void TWaylandWindow::ToplevelConfigure(void* Data, xdg_toplevel*, std::int32_t Width, std::int32_t Height, wl_array*)
+void TWaylandWindow::ToplevelConfigure(void* Data, xdg_toplevel*, std::int32_t Width, std::int32_t Height,
+                                       wl_array* States)
 {
     auto* Self = static_cast<TWaylandWindow*>(Data);
     Self->FConfiguredSize = {Width * Self->FScale, Height * Self->FScale};
+    bool Activated = false;
+    const auto* State = static_cast<const std::uint32_t*>(States->data);
+    for (std::size_t I = 0; I < States->size / sizeof *State; ++I)
+        if (State[I] == XDG_TOPLEVEL_STATE_ACTIVATED) Activated = true;
+    if (Activated == Self->FActivated) return;
+    Self->FActivated = Activated;
+    Self->FHost.Push({Activated ? THostEventKind::Activated : THostEventKind::Deactivated, Self, {}, {}});
 }
 
 void TWaylandWindow::DecorationConfigure(void* Data, zxdg_toplevel_decoration_v1*, std::uint32_t Mode)

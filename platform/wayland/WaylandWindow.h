@@ -30,6 +30,8 @@ public:
     void Present(std::span<const TRect> Rects) override;
     void SetCaption(const std::string& Caption) override;
     TPoint ClientSize() override { return FClient; }
+    // The compositor tells no position: where the client area is in the window, below our title bar.
+    TPoint ClientOrigin() override { return {0, TitleHeight()}; }
 
     wl_surface* Surface() const { return FSurface; }
     // The title bar drawn by the window, when the compositor draws none.
@@ -64,6 +66,7 @@ private:
     wl_callback* FFrameCallback = nullptr;  // the compositor has not yet shown the last commit
     std::optional<TWaylandTitleBar> FTitleBar;
     bool FConfigured = false;
+    bool FActivated = false;
     TPoint FClient;
     TPoint FConfiguredSize;  // surface pixels the compositor asked for; 0 where it leaves the choice to us
 

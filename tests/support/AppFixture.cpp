@@ -20,7 +20,9 @@ void LetterBoardTest::SetUp()
     MoveTo(FDisplay, 5, 5);
     BeforeLaunch();
 
-    FProgram = std::make_unique<Program>(ProgramEnvironment({"DISPLAY=" + ProgramDisplay(*FServer)}));
+    std::vector<std::string> Env = MoreEnvironment();
+    Env.push_back("DISPLAY=" + ProgramDisplay(*FServer));
+    FProgram = std::make_unique<Program>(ProgramEnvironment(Env));
 
     auto Deadline = std::chrono::steady_clock::now() + WindowTimeout;
     FWindow = WaitForWindow(FDisplay, *FProgram, "Form1", WindowTimeout);

@@ -39,6 +39,8 @@ protected:
     virtual void BeforeLaunch() {}
     // The display name the program is given (tests over TCP name the server by its address).
     virtual std::string ProgramDisplay(const XServer& Server) const { return Server.DisplayName(); }
+    // More of the program's environment, NAME=VALUE, set up by BeforeLaunch.
+    virtual std::vector<std::string> MoreEnvironment() const { return {}; }
 
     Image Shot() const { return Grab(FDisplay, FWindow); }
     // Polls screenshots until Want holds on three equal consecutive ones, or the timeout; returns the last.
