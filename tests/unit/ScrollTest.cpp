@@ -514,3 +514,22 @@ TEST_F(ScrollTest, TheArrowButtonsArePaintedRaisedWithTrianglesPointingOut)
             }
     }
 }
+
+// However far the view is scrolled, a child's unscrolled place is held within the layer's limit,
+// so that scrolling back and every sum of places stays within an int.
+TEST_F(ScrollTest, PlacesAreHeldWithinTheLimitWhereverTheViewStands)
+{
+    Tile(1)->SetLeft(2000);
+    Tile(2)->SetTop(2000);
+    Form1->SetScrollPosition(sbHorizontal, 300);
+    Form1->SetScrollPosition(sbVertical, 200);
+    ASSERT_EQ(Form1->ScrollOffset(), (TPoint{300, 200}));
+    Tile(3)->SetBounds(INT32_MIN, INT32_MIN, 5, 5);
+    EXPECT_EQ(Tile(3)->Left(), -PositionLimit - 300);
+    EXPECT_EQ(Tile(3)->Top(), -PositionLimit - 200);
+    Tile(3)->SetBounds(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(Tile(3)->Left(), PositionLimit - 300);
+    EXPECT_EQ(Tile(3)->Top(), PositionLimit - 200);
+    EXPECT_EQ(Tile(3)->Width(), PositionLimit);
+    EXPECT_EQ(Tile(3)->Height(), PositionLimit);
+}
