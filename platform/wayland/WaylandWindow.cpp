@@ -113,7 +113,7 @@ void TWaylandWindow::MakeBuffers()
     if (FTitleBar) FTitleBar->Paint(FBuffers[0]->Pixels());
     FCurrent = 0;
     FUncommitted = false;
-    FDamageCount = 0;
+    FDamage.Clear();
     FShapeShown = false;
 }
 
@@ -153,11 +153,7 @@ void TWaylandWindow::Present(std::span<const TRect> Rects)
         if (C.IsEmpty()) continue;
         C = C.Offset(0, Title);
         FStale[1 - FCurrent] = FStale[1 - FCurrent].Union(C);
-        if (FDamageCount == MaxDamage) {
-            for (int I = 1; I < FDamageCount; ++I) FDamage[0] = FDamage[0].Union(FDamage[I]);
-            FDamageCount = 1;
-        }
-        FDamage[FDamageCount++] = C;
+        FDamage.Add(C);
         FUncommitted = true;
     }
     if (FUncommitted && !FFrameCallback) Commit();
@@ -167,8 +163,7 @@ void TWaylandWindow::Commit()
 {
     TWaylandBuffer& Buffer = *FBuffers[FCurrent];
     wl_surface_attach(FSurface, Buffer.Handle(), 0, 0);
-    for (int I = 0; I < FDamageCount; ++I)
-        wl_surface_damage_buffer(FSurface, FDamage[I].Left, FDamage[I].Top, FDamage[I].Width(), FDamage[I].Height());
+    for (const TRect& R : FDamage) wl_surface_damage_buffer(FSurface, R.Left, R.Top, R.Width(), R.Height());
     // The first commit of new frames shows the title bar too, and the window's new extent.
     if (!FShapeShown) {
         if (FTitleBar) wl_surface_damage_buffer(FSurface, 0, 0, Buffer.Width(), TitleHeight());
@@ -180,7 +175,7 @@ void TWaylandWindow::Commit()
     wl_surface_commit(FSurface);
     Buffer.Attached();
     FUncommitted = false;
-    FDamageCount = 0;
+    FDamage.Clear();
 }
 
 // The compositor has shown the last commit: paint made since then goes now, in one commit.

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/Host.h"
+#include "platform/RectList.h"
 #include "platform/wayland/WaylandBuffer.h"
 #include "platform/wayland/WaylandTitleBar.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
@@ -72,7 +73,5 @@ private:
     TRect FStale[2];            // per buffer, what the other holds newer than it, in surface pixels
     bool FUncommitted = false;  // the current buffer holds paint the compositor has not been given
     bool FShapeShown = false;   // the compositor has the frames' size and title bar
-    static constexpr int MaxDamage = 8;
-    TRect FDamage[MaxDamage];
-    int FDamageCount = 0;
+    TRectList FDamage;          // surface pixels
 };
