@@ -30,6 +30,7 @@ struct TDoubleClickCase {
 std::vector<bool> DoublesOf(TDoubleClick Rule, const std::vector<TPress>& Presses)
 {
     std::vector<bool> Out;
+    Out.reserve(Presses.size());
     for (const TPress& P : Presses) Out.push_back(Rule.Press(P.Window, P.Button, P.Time, P.At));
     return Out;
 }

@@ -20,6 +20,7 @@ struct TRectListCase {
 std::vector<TRect> EightApart()
 {
     std::vector<TRect> Out;
+    Out.reserve(8);
     for (int I = 0; I < 8; ++I) Out.push_back({I * 10, 0, I * 10 + 1, 1});
     return Out;
 }
