@@ -8,9 +8,9 @@
 #include "platform/HostChoice.h"
 #include "platform/SysUtils.h"
 #include "platform/x11/X11Window.h"
-#include "platform/xlib/XErrors.h"
-#include "platform/xlib/XResources.h"
-#include "platform/xlib/XShiftState.h"
+#include "platform/x11/XErrors.h"
+#include "platform/x11/XResources.h"
+#include "platform/x11/XShiftState.h"
 
 namespace {
 

@@ -165,6 +165,33 @@ protected:
         EXPECT_TRUE(PointerShownAt(RootX(X), RootY(Y))) << "weston did not show the pointer where it was moved";
     }
 
+    // Presses the keys in order and lets them go in reverse, as fingers play a shortcut.
+    void Chord(std::initializer_list<KeySym> Keys)
+    {
+        for (KeySym K : Keys) XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, K), True, CurrentTime);
+        for (auto K = std::rbegin(Keys); K != std::rend(Keys); ++K)
+            XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, *K), False, CurrentTime);
+        XSync(FDisplay, False);
+    }
+
+    // Waits for the board's face to be W x H on the output, and takes it as the client from then on.
+    bool FaceBecomes(int W, int H)
+    {
+        bool Met = false;
+        Image Shown = WaitFor(
+            [&](const Image& I) {
+                Rect F = FaceOf(I);
+                return F.Right - F.Left == W && F.Bottom - F.Top == H;
+            },
+            Met);
+        FClient = FaceOf(Shown);
+        return Met;
+    }
+    std::string FaceSize() const
+    {
+        return std::to_string(FClient.Right - FClient.Left) + " x " + std::to_string(FClient.Bottom - FClient.Top);
+    }
+
     // Out of the way of what is compared: beside the board, on the output.
     void MoveAway()
     {
@@ -273,6 +300,54 @@ TEST_F(LetterBoardOnWayland, CloseButtonEndsTheProgramWithExitZero)
     EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << "the program " << DescribeStatus(*Ws);
     EXPECT_EQ(FProgram->Stderr(), "");
     EXPECT_EQ(FProgram->Stdout(), "");
+}
+
+// weston's own keys (Super+Shift+M, Super+Shift+F) maximise and make fullscreen; each configure's
+// size is answered by a frame of that size, and the 0x0 one that ends it by the size from before.
+TEST_F(LetterBoardOnWayland, MaximiseAndRestoreBringBackTheSizeAfterWhichTheBarMovesTheWindow)
+{
+    Chord({XK_Super_L, XK_Shift_L, XK_m});
+    ASSERT_TRUE(FaceBecomes(OutputW, OutputH - 24)) << "not maximised: the face is " << FaceSize();
+    Chord({XK_Super_L, XK_Shift_L, XK_m});
+    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "not restored to the size from before: the face is " << FaceSize();
+    const Rect Was = FClient;
+    Point From{Was.Left + 150, Was.Top - 12};
+    Point To{From.X + (Was.Left > 200 ? -120 : 120), From.Y + 60};
+    MoveTo(FDisplay, From.X - 20, From.Y);
+    ASSERT_TRUE(PointerShownAt(From.X - 20, From.Y));
+    MoveTo(FDisplay, From.X, From.Y);
+    ASSERT_TRUE(PointerShownAt(From.X, From.Y));
+    Press(FDisplay);
+    for (int I = 1; I <= 10; ++I)
+        MoveTo(FDisplay, From.X + (To.X - From.X) * I / 10, From.Y + (To.Y - From.Y) * I / 10);
+    Release(FDisplay);
+    MoveAway();
+    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "the face is " << FaceSize();
+    EXPECT_EQ(FClient.Left - Was.Left, To.X - From.X) << "the title bar's drag did not move the window with it";
+    EXPECT_EQ(FClient.Top - Was.Top, To.Y - From.Y) << "the title bar's drag did not move the window with it";
+    EXPECT_EQ(FProgram->Stderr(), "");
+}
+
+TEST_F(LetterBoardOnWayland, FullscreenHidesTheTitleBarAndLeavingItBringsBackBarAndSize)
+{
+    Chord({XK_Super_L, XK_Shift_L, XK_f});
+    ASSERT_TRUE(FaceBecomes(OutputW, OutputH)) << "the face is " << FaceSize() << ", not the whole output";
+    Chord({XK_Super_L, XK_Shift_L, XK_f});
+    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "not restored to the size from before: the face is " << FaceSize();
+    Image Bar = GrabArea(FDisplay, {FClient.Left, FClient.Top - 24, FClient.Right, FClient.Top});
+    EXPECT_GT(CountOf(Bar, {0, 0, ClientW, 20}, 0xE6E6E6), ClientW * 10) << "no title bar above the board";
+    EXPECT_EQ(FProgram->Stderr(), "");
+}
+
+// Where the program draws its own frame, the close keystroke is its own.
+TEST_F(LetterBoardOnWayland, AltF4EndsTheProgramWithExitZero)
+{
+    Approach(300, 300);
+    Chord({XK_Alt_L, XK_F4});
+    std::optional<int> Ws = FProgram->WaitForExit(CloseTimeout);
+    ASSERT_TRUE(Ws.has_value()) << "still running after Alt+F4";
+    EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << "the program " << DescribeStatus(*Ws);
+    EXPECT_EQ(FProgram->Stderr(), "");
 }
 
 // A compositor with no input devices offers no seat: the program says so and ends, never runs
