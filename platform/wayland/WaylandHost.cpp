@@ -170,6 +170,14 @@ void TWaylandHost::OutputScale(void* Data, wl_output* Output, std::int32_t Facto
     auto* Self = static_cast<TWaylandHost*>(Data);
     for (TOutput& O : Self->FOutputs)
         if (O.Output == Output) O.Scale = std::max(1, Factor);
+    for (TWaylandWindow* W : Self->FWindows) W->OutputScaleChanged();
+}
+
+int TWaylandHost::ScaleOf(wl_output* Output) const
+{
+    for (const TOutput& O : FOutputs)
+        if (O.Output == Output) return O.Scale;
+    return 1;
 }
 
 void TWaylandHost::Ping(void*, xdg_wm_base* WmBase, std::uint32_t Serial) { xdg_wm_base_pong(WmBase, Serial); }
@@ -292,30 +300,38 @@ THostEvent* TWaylandHost::PushMouse(TMouseAction Action, TMouseButton Button, in
 {
     TWaylandWindow* W = FGrab == TGrab::Client ? FGrabWindow : FPointerWindow;
     if (!W) return nullptr;
-    Push({THostEventKind::Mouse, W, {Action, Button, Shift(), FX, FY - W->TitleHeight(), WheelDelta}, {}});
+    const TPoint Origin = W->ClientOrigin();
+    Push({THostEventKind::Mouse, W, {Action, Button, Shift(), FX - Origin.X, FY - Origin.Y, WheelDelta}, {}});
     return &FQueue.back();
 }
 
 void TWaylandHost::SetCursor(std::uint32_t Serial)
 {
+    const int Scale = FPointerWindow ? FPointerWindow->Scale() : FScale;
+    // The theme's images are made for one scale: loaded again when the pointer meets another.
+    if (FCursorTheme && FCursorScale != Scale) {
+        wl_cursor_theme_destroy(FCursorTheme);
+        FCursorTheme = nullptr;
+    }
     if (!FCursorTheme) {
         const char* Size = std::getenv("XCURSOR_SIZE");
         int Pixels = Size && std::atoi(Size) > 0 ? std::atoi(Size) : 24;
-        FCursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), Pixels * FScale, FShm);
-        if (FCursorTheme) FCursorSurface = wl_compositor_create_surface(FCompositor);
+        FCursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), Pixels * Scale, FShm);
+        FCursorScale = Scale;
+        if (FCursorTheme && !FCursorSurface) FCursorSurface = wl_compositor_create_surface(FCompositor);
     }
     wl_cursor* Cursor = FCursorTheme ? wl_cursor_theme_get_cursor(FCursorTheme, "left_ptr") : nullptr;
     if (!Cursor || Cursor->image_count == 0) return;  // the compositor's own stays
     wl_cursor_image* Image = Cursor->images[0];
     wl_buffer* Buffer = wl_cursor_image_get_buffer(Image);
     if (!Buffer) return;
-    wl_surface_set_buffer_scale(FCursorSurface, FScale);
+    wl_surface_set_buffer_scale(FCursorSurface, Scale);
     wl_surface_attach(FCursorSurface, Buffer, 0, 0);
     wl_surface_damage_buffer(FCursorSurface, 0, 0, static_cast<std::int32_t>(Image->width),
                              static_cast<std::int32_t>(Image->height));
     wl_surface_commit(FCursorSurface);
-    wl_pointer_set_cursor(FPointer, Serial, FCursorSurface, static_cast<std::int32_t>(Image->hotspot_x) / FScale,
-                          static_cast<std::int32_t>(Image->hotspot_y) / FScale);
+    wl_pointer_set_cursor(FPointer, Serial, FCursorSurface, static_cast<std::int32_t>(Image->hotspot_x) / Scale,
+                          static_cast<std::int32_t>(Image->hotspot_y) / Scale);
 }
 
 void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, wl_surface* Surface, wl_fixed_t X,
@@ -323,8 +339,8 @@ void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, w
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
     Self->FPointerWindow = Self->WindowOf(Surface);
-    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X) * Self->FScale));
-    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y) * Self->FScale));
+    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
+    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
     if (Self->FPointerWindow) Self->SetCursor(Serial);
 }
 
@@ -339,8 +355,8 @@ void TWaylandHost::PointerLeave(void* Data, wl_pointer*, std::uint32_t, wl_surfa
 void TWaylandHost::PointerMotion(void* Data, wl_pointer*, std::uint32_t, wl_fixed_t X, wl_fixed_t Y)
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
-    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X) * Self->FScale));
-    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y) * Self->FScale));
+    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
+    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
     TWaylandWindow* W = Self->FPointerWindow;
     // Over the title bar the pointer is the bar's, unless a press in the client holds it.
     bool OverClient = W && Self->FY >= W->TitleHeight();

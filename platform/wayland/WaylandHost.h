@@ -20,8 +20,8 @@ class TWaylandHost : public THost {
 public:
     ~TWaylandHost() override;
     void Open() override;
-    // The outputs' scale: frames are painted at it and shown at the logical size.
-    int PixelsPerInch() override { return 96 * FScale; }
+    // The board is laid out and painted in logical pixels; each window shows them at its output's scale.
+    int PixelsPerInch() override { return 96; }
     std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) override;
     bool PollEvent(THostEvent& Event) override;
     bool PollReceivedEvent(THostEvent& Event) override;
@@ -33,7 +33,9 @@ public:
     wl_shm* Shm() const { return FShm; }
     xdg_wm_base* WmBase() const { return FWmBase; }
     zxdg_decoration_manager_v1* DecorationManager() const { return FDecorationManager; }
+    // The largest of the outputs' scales: a window's until it is shown on one.
     int Scale() const { return FScale; }
+    int ScaleOf(wl_output* Output) const;
     void Push(const THostEvent& Event);
     void Forget(const TWaylandWindow* Window);
     // Reads and dispatches until the compositor has sent what a window waits for.
@@ -95,6 +97,7 @@ private:
     std::vector<TOutput> FOutputs;
     int FScale = 1;
     wl_cursor_theme* FCursorTheme = nullptr;
+    int FCursorScale = 0;  // the theme's
     wl_surface* FCursorSurface = nullptr;
 
     std::vector<TWaylandWindow*> FWindows;  // owned by their forms
@@ -107,7 +110,7 @@ private:
     TWaylandWindow* FPointerWindow = nullptr;
     TWaylandWindow* FGrabWindow = nullptr;
     TGrab FGrab = TGrab::None;
-    int FX = 0, FY = 0;  // surface pixels
+    int FX = 0, FY = 0;  // logical pixels of the surface
     TShiftState FButtons;
     double FAxisRest[2] = {0, 0};
     bool FAxisDiscrete[2] = {false, false};

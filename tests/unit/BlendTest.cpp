@@ -83,15 +83,15 @@ TEST(BlendTest, OnlyTheGlyphWithinTheClipIsBlendedWhereItLands)
     const std::uint32_t Beneath = 0x1EC85A;
     std::vector<std::uint32_t> Frame(W * H), Want(W * H);
     for (int I = 0; I < W * H; ++I) Frame[I] = Want[I] = Beneath + static_cast<std::uint32_t>(I % 7);  // not plain
-    const TRect Clip{2, 1, 6, 5};  // cuts the glyph's first column and last row off
+    const TRect Clip{3, 1, 7, 5};  // cuts the glyph's first column and last row off
     TCanvas Canvas(TFrameBuffer{Frame.data(), W, H, W}, {0, 0, W, H});
     TCanvas Part = Canvas.Sub({1, 1}, Clip.Offset(-1, -1));
-    Part.DrawMask(Mask, 0, 1, Ink);  // the glyph's top-left at (1, 2)
-    ReferenceDraw(Want, W, Mask, 1, 2, Ink, Clip);
+    Part.DrawMask(Mask, 1, 1, Ink);  // the glyph's top-left at (2, 2)
+    ReferenceDraw(Want, W, Mask, 2, 2, Ink, Clip);
     for (int Y = 0; Y < H; ++Y)
         for (int X = 0; X < W; ++X) EXPECT_EQ(Frame[Y * W + X], Want[Y * W + X]) << X << "," << Y;
     // Coverage 255 in view, in the glyph's second row: the ink itself.
-    EXPECT_EQ(Frame[3 * W + 3], Ink);
+    EXPECT_EQ(Frame[3 * W + 4], Ink);
 }
 
 TEST(BlendTest, InkSpansAndTheInkBoxHoldEveryCoveredPixel)
