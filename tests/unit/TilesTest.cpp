@@ -106,16 +106,21 @@ TEST_F(BoardTest, ATileOverThePlainBackgroundIsItsGlyphBlendedOnce)
     TLabel* Lone = Tile(3);
     Lone->SetBounds(200, 200, Lone->Width(), Lone->Height());  // clear of the column, where tiles overlap
     const TGlyphMask& Mask = TFontEngine::Instance().Mask(*Lone->Font(), Lone->Caption());
-    std::vector<std::uint32_t> Want(static_cast<std::size_t>(Mask.Width) * Mask.Height, ColorToPixel(clBtnFace));
-    ReferenceDraw(Want, Mask.Width, Mask, 0, 0, ColorToPixel(Lone->Font()->Color()), {0, 0, Mask.Width, Mask.Height});
-    for (int Pass = 0; Pass < 2; ++Pass) {  // the second paint may reuse what the first prepared
-        Form1->InvalidateRect(Lone->BoundsRect());
-        Form1->Update();
-        int Wrong = 0;
-        for (int Y = 0; Y < std::min(Mask.Height, Lone->Height()); ++Y)
-            for (int X = 0; X < std::min(Mask.Width, Lone->Width()); ++X)
-                Wrong += Window().Pixel(Lone->Left() + X, Lone->Top() + Y) != Want[Y * Mask.Width + X];
-        EXPECT_EQ(Wrong, 0) << "pass " << Pass;
+    // Its own colour, then another: what was prepared for the first must not show in the second.
+    for (TColor Color : {Lone->Font()->Color(), TColor{0x3C8CDC}}) {
+        SCOPED_TRACE(Color);
+        Lone->Font()->SetColor(Color);
+        std::vector<std::uint32_t> Want(static_cast<std::size_t>(Mask.Width) * Mask.Height, ColorToPixel(clBtnFace));
+        ReferenceDraw(Want, Mask.Width, Mask, 0, 0, ColorToPixel(Color), {0, 0, Mask.Width, Mask.Height});
+        for (int Pass = 0; Pass < 2; ++Pass) {  // the second paint may reuse what the first prepared
+            Form1->InvalidateRect(Lone->BoundsRect());
+            Form1->Update();
+            int Wrong = 0;
+            for (int Y = 0; Y < std::min(Mask.Height, Lone->Height()); ++Y)
+                for (int X = 0; X < std::min(Mask.Width, Lone->Width()); ++X)
+                    Wrong += Window().Pixel(Lone->Left() + X, Lone->Top() + Y) != Want[Y * Mask.Width + X];
+            EXPECT_EQ(Wrong, 0) << "pass " << Pass;
+        }
     }
 }
 
