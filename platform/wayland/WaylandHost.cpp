@@ -18,9 +18,6 @@
 
 namespace {
 
-// What desktops use unless told otherwise: half a second, and a few pixels of hand tremor.
-constexpr std::uint32_t DoubleClickTime = 500;
-constexpr int DoubleClickSlop = 2;
 // A wheel's notch, in the units of a continuous axis.
 constexpr double AxisNotch = 10.0;
 
@@ -117,7 +114,6 @@ void TWaylandHost::Open()
     // A board nobody can drag is no use: a compositor without input is told so, not shown a window.
     if (!FSeat || !FPointer) throw Missing("pointer (it has no seat with a mouse)");
     for (const TOutput& O : FOutputs) FScale = std::max(FScale, O.Scale);
-    FQueue.reserve(256);
 }
 
 void TWaylandHost::Global(void* Data, wl_registry* Registry, std::uint32_t Name, const char* Interface,
@@ -195,9 +191,7 @@ void TWaylandHost::Forget(const TWaylandWindow* Window)
     std::erase(FWindows, Window);
     if (FPointerWindow == Window) FPointerWindow = nullptr;
     if (FGrabWindow == Window) FGrabWindow = nullptr, FGrab = TGrab::None;
-    // Events queued for it go nowhere.
-    for (std::size_t I = FHead; I < FQueue.size(); ++I)
-        if (FQueue[I].Window == Window) FQueue[I].Window = nullptr;
+    FQueue.Forget(Window);
 }
 
 TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
@@ -205,21 +199,6 @@ TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
     for (TWaylandWindow* W : FWindows)
         if (W->Surface() == Surface) return W;
     return nullptr;
-}
-
-void TWaylandHost::Push(const THostEvent& Event)
-{
-    if (FHead == FQueue.size()) FQueue.clear(), FHead = 0;
-    FQueue.push_back(Event);
-}
-
-bool TWaylandHost::Pop(THostEvent& Event)
-{
-    while (FHead < FQueue.size()) {
-        Event = FQueue[FHead++];
-        if (Event.Window) return true;
-    }
-    return false;
 }
 
 [[noreturn]] void TWaylandHost::Lost() const
@@ -270,21 +249,21 @@ void TWaylandHost::Read(int TimeoutMs)
 
 bool TWaylandHost::PollEvent(THostEvent& Event)
 {
-    if (Pop(Event)) return true;
+    if (FQueue.Pop(Event)) return true;
     Read(0);
-    return Pop(Event);
+    return FQueue.Pop(Event);
 }
 
 bool TWaylandHost::PollReceivedEvent(THostEvent& Event)
 {
-    if (Pop(Event)) return true;
+    if (FQueue.Pop(Event)) return true;
     if (wl_display_dispatch_pending(FDisplay) < 0) Lost();
-    return Pop(Event);
+    return FQueue.Pop(Event);
 }
 
 bool TWaylandHost::WaitEvent(THostEvent& Event)
 {
-    while (!Pop(Event)) Read(-1);
+    while (!FQueue.Pop(Event)) Read(-1);
     return true;
 }
 
@@ -301,8 +280,8 @@ THostEvent* TWaylandHost::PushMouse(TMouseAction Action, TMouseButton Button, in
     TWaylandWindow* W = FGrab == TGrab::Client ? FGrabWindow : FPointerWindow;
     if (!W) return nullptr;
     const TPoint Origin = W->ClientOrigin();
-    Push({THostEventKind::Mouse, W, {Action, Button, Shift(), FX - Origin.X, FY - Origin.Y, WheelDelta}, {}});
-    return &FQueue.back();
+    return &FQueue.Push(
+        {THostEventKind::Mouse, W, {Action, Button, Shift(), FX - Origin.X, FY - Origin.Y, WheelDelta}, {}});
 }
 
 void TWaylandHost::SetCursor(std::uint32_t Serial)
@@ -387,13 +366,7 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
         }
         Self->FButtons.Include(Held);
         if (Self->FGrab != TGrab::Client) return;
-        bool Double = !Self->FPressWasDouble && Self->FPressed && B == Self->FPressButton &&
-                      Time - Self->FPressTime <= DoubleClickTime &&
-                      std::abs(Self->FX - Self->FPressX) <= DoubleClickSlop &&
-                      std::abs(Self->FY - Self->FPressY) <= DoubleClickSlop;
-        Self->FPressWasDouble = Double;  // the click after a double click starts a new pair
-        Self->FPressed = true, Self->FPressTime = Time, Self->FPressButton = B;
-        Self->FPressX = Self->FX, Self->FPressY = Self->FY;
+        bool Double = Self->FDoubleClick.Press(Self->FGrabWindow, B, Time, {Self->FX, Self->FY});
         if (THostEvent* E = Self->PushMouse(maDown, B, 0); E && Double) E->Mouse.Shift.Include(ssDouble);
         return;
     }

@@ -227,15 +227,6 @@ void TWaylandWindow::Redraw(TWaylandBuffer& Buffer)
     Show(Buffer, {0, 0, FFrameSize.X, FFrameSize.Y});
 }
 
-void TWaylandWindow::Damage(const TRect& BufferRect)
-{
-    if (FDamageCount == MaxDamage) {
-        for (int I = 1; I < FDamageCount; ++I) FDamage[0] = FDamage[0].Union(FDamage[I]);
-        FDamageCount = 1;
-    }
-    FDamage[FDamageCount++] = BufferRect;
-}
-
 TWaylandBuffer& TWaylandWindow::Writable()
 {
     const TPoint Size = BufferSize();
@@ -245,8 +236,8 @@ TWaylandBuffer& TWaylandWindow::Writable()
         FCurrent = 0;
         FStale[0] = FStale[1] = {};
         Redraw(*FBuffers[0]);
-        FDamageCount = 0;
-        Damage({0, 0, Size.X, Size.Y});
+        FDamage.Clear();
+        FDamage.Add({0, 0, Size.X, Size.Y});
         FUncommitted = true;
         FShapeShown = false;
         return *FBuffers[0];
@@ -281,7 +272,7 @@ void TWaylandWindow::Present(std::span<const TRect> Rects)
         const TRect Shown = C.Offset(Origin.X, Origin.Y);
         const TRect InBuffer{Shown.Left * FScale, Shown.Top * FScale, Shown.Right * FScale, Shown.Bottom * FScale};
         FStale[1 - FCurrent] = FStale[1 - FCurrent].Union(InBuffer);
-        Damage(InBuffer);
+        FDamage.Add(InBuffer);
         FUncommitted = true;
     }
     if (FUncommitted && (!FFrameCallback || FAckPending)) Commit();
@@ -299,9 +290,7 @@ void TWaylandWindow::Commit()
     }
     if (FUncommitted) {
         wl_surface_attach(FSurface, Buffer.Handle(), 0, 0);
-        for (int I = 0; I < FDamageCount; ++I)
-            wl_surface_damage_buffer(FSurface, FDamage[I].Left, FDamage[I].Top, FDamage[I].Width(),
-                                     FDamage[I].Height());
+        for (const TRect& R : FDamage) wl_surface_damage_buffer(FSurface, R.Left, R.Top, R.Width(), R.Height());
         Buffer.Attached();
     }
     if (!FShapeShown) {
@@ -315,7 +304,7 @@ void TWaylandWindow::Commit()
     }
     wl_surface_commit(FSurface);
     FUncommitted = false;
-    FDamageCount = 0;
+    FDamage.Clear();
 }
 
 // The compositor has shown the last commit: paint made since then goes now, in one commit.

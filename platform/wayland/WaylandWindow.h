@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/RectList.h"
 #include "platform/wayland/WaylandBuffer.h"
 #include "platform/wayland/WaylandTitleBar.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
@@ -77,7 +78,6 @@ private:
     void Show(TWaylandBuffer& Buffer, const TRect& R);
     // The whole surface, in the buffer, as it is now: title bar and frame.
     void Redraw(TWaylandBuffer& Buffer);
-    void Damage(const TRect& BufferRect);
     void Commit();
 
     TWaylandHost& FHost;
@@ -114,7 +114,5 @@ private:
     TRect FStale[2];            // per buffer, what the other holds newer than it, in buffer pixels
     bool FUncommitted = false;  // the current buffer holds what the compositor has not been given
     bool FShapeShown = false;   // the compositor has the buffers' size, scale and title bar
-    static constexpr int MaxDamage = 8;
-    TRect FDamage[MaxDamage];
-    int FDamageCount = 0;
+    TRectList FDamage;          // buffer pixels
 };
