@@ -41,7 +41,7 @@ public:
     virtual TPoint ClientSize() = 0;
     // Where the client area's top-left corner is on the screen; where the window system tells no
     // position, where it is in the window.
-    virtual TPoint ClientOrigin() { return {}; }
+    virtual TPoint ClientOrigin() const { return {}; }
 };
 
 // Input: a descriptor watched with WatchInput can be read.

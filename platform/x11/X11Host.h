@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DoubleClick.h"
 #include "platform/Host.h"
 #include "platform/x11/X11Atoms.h"
 #include "platform/x11/X11MessageBox.h"
@@ -52,10 +53,6 @@ private:
     std::vector<pollfd> FInputs;   // watched beside the connection
     std::vector<pollfd> FWaitSet;  // the connection and FInputs, kept so that a wait does not allocate
 
-    // The last press, to tell a double click.
-    Time FPressTime = 0;
-    unsigned FPressButton = 0;
-    Window FPressWindow = None;
-    int FPressX = 0, FPressY = 0;
-    bool FPressWasDouble = false;
+    // X leaves double clicks to the program: the desktops' usual rule.
+    TDoubleClick FDoubleClick;
 };
