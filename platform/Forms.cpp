@@ -373,38 +373,13 @@ void TForm::PaintArea(TCanvas& Canvas, const TRect& R)
         Canvas.FillRect({ClientWidth(), ClientHeight(), FWindowWidth, FWindowHeight}, ColorToPixel(clBtnFace));
 }
 
-// What the window system can draw itself (fills and copies of images it keeps) costs the program
-// no pixels; the rest, and text blended over other text, is painted in the frame and presented
-// over it at once.
 void TForm::Update()
 {
     if (!FWindow || FInvalidCount == 0) return;
-    TRect Invalid[MaxInvalid], Painted[MaxInvalid];
+    TRect Invalid[MaxInvalid];
     const int InvalidCount = FInvalidCount;
     std::copy(FInvalid, FInvalid + InvalidCount, Invalid);
     FInvalidCount = 0;
-    int Count = 0;
-    bool Lists = FWindow->DrawsPaintLists();
-    for (int I = 0; I < InvalidCount; ++I) {
-        if (Lists) {
-            FPaintList.Clear();
-            TCanvas Canvas(FPaintList, FWindowWidth, FWindowHeight, Invalid[I]);
-            PaintArea(Canvas, Invalid[I]);
-            if (FPaintList.Complete() && FWindow->Draw(FPaintList)) {
-                if (!FPaintList.InFrame().IsEmpty()) Painted[Count++] = FPaintList.InFrame();
-                continue;
-            }
-        }
-        Painted[Count++] = Invalid[I];
-    }
-    if (Count == 0) return;
-    TRect Bounds = Painted[0];
-    for (int I = 1; I < Count; ++I) Bounds = Bounds.Union(Painted[I]);
-    TFrameBuffer Frame = FWindow->Frame(Bounds);
-    const TPoint Origin{-Frame.Origin.X, -Frame.Origin.Y};
-    for (int I = 0; I < Count; ++I) {
-        TCanvas Canvas(Frame, Painted[I].Offset(Origin.X, Origin.Y), Origin);
-        PaintArea(Canvas, Painted[I]);
-    }
-    FWindow->Present({Painted, static_cast<std::size_t>(Count)});
+    FPainter.Paint(*FWindow, FWindowWidth, FWindowHeight, {Invalid, static_cast<std::size_t>(InvalidCount)},
+                   TWindowPainter::TPaintArea::Of<&TForm::PaintArea>(this));
 }

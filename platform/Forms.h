@@ -10,8 +10,8 @@
 #include "platform/Controls.h"
 #include "platform/Host.h"
 #include "platform/MouseMessage.h"
-#include "platform/PaintList.h"
 #include "platform/TypInfo.h"
+#include "platform/WindowPainter.h"
 
 class TForm : public TWinControl {
 public:
@@ -105,5 +105,5 @@ private:
     static constexpr int MaxInvalid = 8;
     TRect FInvalid[MaxInvalid];
     int FInvalidCount = 0;
-    TPaintList FPaintList;
+    TWindowPainter FPainter;
 };

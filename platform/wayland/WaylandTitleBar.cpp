@@ -1,6 +1,8 @@
 // Drawn in the window's own frame, once per frame made: nothing on it changes while the board is used.
 #include "platform/wayland/WaylandTitleBar.h"
 
+#include "platform/Rasterizer.h"
+
 namespace {
 
 constexpr std::uint32_t BarPixel = 0xE6E6E6;
@@ -23,7 +25,8 @@ TWaylandTitleBar::TPart TWaylandTitleBar::PartAt(int Width, int X, int Y) const
 
 void TWaylandTitleBar::Paint(const TFrameBuffer& Frame) const
 {
-    TCanvas Canvas(Frame, {0, 0, Frame.Width, std::min(FHeight, Frame.Height)});
+    TRasterizer Rasterizer(Frame);
+    TCanvas Canvas(Rasterizer, {0, 0, Frame.Width, std::min(FHeight, Frame.Height)});
     Canvas.FillRect({0, 0, Frame.Width, FHeight - FScale}, BarPixel);
     Canvas.FillRect({0, FHeight - FScale, Frame.Width, FHeight}, EdgePixel);
     // A cross of two diagonals, as thick as the scale, inset in the button.

@@ -4,6 +4,7 @@
 
 #include "BoardFixture.h"
 #include "platform/FontEngine.h"
+#include "platform/Rasterizer.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ namespace {
 std::vector<std::uint32_t> Composed(int Width, int Height)
 {
     std::vector<std::uint32_t> Want(static_cast<std::size_t>(Width) * Height, ColorToPixel(clBtnFace));
-    const TFrameBuffer Frame{Want.data(), Width, Height, Width};
+    TRasterizer Frame({Want.data(), Width, Height, Width});
     for (int I = 0; I < Form1->ControlCount(); ++I) {
         auto* Lab = static_cast<TLabel*>(Form1->Control(I));
         const TGlyphMask& Mask = TFontEngine::Instance().Mask(*Lab->Font(), Lab->Caption());

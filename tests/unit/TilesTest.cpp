@@ -2,8 +2,8 @@
 #include <set>
 
 #include "BoardFixture.h"
-#include "platform/Canvas.h"
 #include "platform/FontEngine.h"
+#include "platform/Rasterizer.h"
 #include "platform/Screen.h"
 
 TEST_F(BoardTest, FifteenTilesFromTheSeedsDrawsInOrder)
@@ -106,8 +106,8 @@ TEST_F(BoardTest, ATileOverThePlainBackgroundIsItsGlyphBlendedOnce)
     Lone->SetBounds(200, 200, Lone->Width(), Lone->Height());  // clear of the column, where tiles overlap
     const TGlyphMask& Mask = TFontEngine::Instance().Mask(*Lone->Font(), Lone->Caption());
     std::vector<std::uint32_t> Want(static_cast<std::size_t>(Mask.Width) * Mask.Height, ColorToPixel(clBtnFace));
-    TCanvas Reference({Want.data(), Mask.Width, Mask.Height, Mask.Width}, {0, 0, Mask.Width, Mask.Height});
-    Reference.DrawMask(Mask, 0, 0, ColorToPixel(Lone->Font()->Color()));
+    TRasterizer Reference({Want.data(), Mask.Width, Mask.Height, Mask.Width});
+    Reference.Blend(Mask, {0, 0}, Reference.Extent(), ColorToPixel(Lone->Font()->Color()));
     for (int Pass = 0; Pass < 2; ++Pass) {  // the second paint may reuse what the first prepared
         Form1->InvalidateRect(Lone->BoundsRect());
         Form1->Update();
