@@ -151,7 +151,7 @@ void TForm::ClientResized(int AWidth, int AHeight)
 void TForm::WindowResized(int AWidth, int AHeight)
 {
     SetWindowSize(AWidth, AHeight);
-    FInvalidCount = 0;
+    FInvalid.Clear();
     InvalidateRect({0, 0, AWidth, AHeight});
 }
 
@@ -206,22 +206,7 @@ void TForm::InvalidateRect(const TRect& R)
 {
     TRect Area = R.Intersection({0, 0, WindowWidth(), WindowHeight()});
     if (Area.IsEmpty()) return;
-    // Overlapping rectangles merge, and a full list folds into one, so adding never allocates.
-    for (int I = 0; I < FInvalidCount;) {
-        if (FInvalid[I].Intersects(Area)) {
-            Area = Area.Union(FInvalid[I]);
-            FInvalid[I] = FInvalid[--FInvalidCount];
-            I = 0;
-        } else {
-            ++I;
-        }
-    }
-    if (FInvalidCount == MaxInvalid) {
-        for (int I = 1; I < FInvalidCount; ++I) FInvalid[0] = FInvalid[0].Union(FInvalid[I]);
-        Area = Area.Union(FInvalid[0]);
-        FInvalidCount = 0;
-    }
-    FInvalid[FInvalidCount++] = Area;
+    FInvalid.Add(Area);
 }
 
 void TForm::PaintArea(TCanvas& Canvas, const TRect& R)
@@ -236,11 +221,9 @@ void TForm::PaintArea(TCanvas& Canvas, const TRect& R)
 
 void TForm::Update()
 {
-    if (!FWindow || FInvalidCount == 0) return;
-    TRect Invalid[MaxInvalid];
-    const int InvalidCount = FInvalidCount;
-    std::copy(FInvalid, FInvalid + InvalidCount, Invalid);
-    FInvalidCount = 0;
-    FPainter.Paint(*FWindow, WindowWidth(), WindowHeight(), {Invalid, static_cast<std::size_t>(InvalidCount)},
+    if (!FWindow || FInvalid.Empty()) return;
+    const TRectList Invalid = FInvalid;
+    FInvalid.Clear();
+    FPainter.Paint(*FWindow, WindowWidth(), WindowHeight(), Invalid.Rects(),
                    TWindowPainter::TPaintArea::Of<&TForm::PaintArea>(this));
 }

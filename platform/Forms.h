@@ -8,6 +8,7 @@
 
 #include "platform/Host.h"
 #include "platform/MouseMessage.h"
+#include "platform/RectList.h"
 #include "platform/ScrollingWinControl.h"
 #include "platform/TypInfo.h"
 #include "platform/WindowPainter.h"
@@ -46,7 +47,7 @@ public:
     void InvalidateRect(const TRect& R) override;
     // Paints what is invalid now and shows it.
     void Update();
-    std::span<const TRect> InvalidRects() const { return {FInvalid, static_cast<std::size_t>(FInvalidCount)}; }
+    std::span<const TRect> InvalidRects() const { return FInvalid.Rects(); }
 
     virtual const TPropertyInfo* FindProperty(std::string_view Name) const;
 
@@ -70,8 +71,6 @@ private:
     bool FOldCreateOrder = false;
     std::unique_ptr<TWindow> FWindow;
     TControl* FCaptureControl = nullptr;  // observes; cleared when that control goes
-    static constexpr int MaxInvalid = 8;
-    TRect FInvalid[MaxInvalid];
-    int FInvalidCount = 0;
+    TRectList FInvalid;
     TWindowPainter FPainter;
 };
