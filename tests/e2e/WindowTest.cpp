@@ -53,12 +53,12 @@ TEST_F(LetterBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
 // A desktop scaled to 120 dpi says so in Xft.dpi: the stored size grows with it.
 class HighDpiTest : public LetterBoardTest {
 protected:
-    void BeforeLaunch() override
+    void BeforeLaunch(Display* D) const override
     {
         const char Resources[] = "Xft.antialias:\t1\nXft.dpi:\t120\n";
-        XChangeProperty(FDisplay, DefaultRootWindow(FDisplay), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+        XChangeProperty(D, DefaultRootWindow(D), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(Resources), sizeof Resources - 1);
-        XSync(FDisplay, False);
+        XSync(D, False);
     }
 };
 

@@ -36,4 +36,16 @@ void Drag(Display* D, int FromX, int FromY, int ToX, int ToY, int Steps, unsigne
     Release(D, Button);
 }
 
+void PressKey(Display* D, unsigned long KeySym)
+{
+    XTestFakeKeyEvent(D, XKeysymToKeycode(D, KeySym), True, CurrentTime);
+    XSync(D, False);
+}
+
+void ReleaseKey(Display* D, unsigned long KeySym)
+{
+    XTestFakeKeyEvent(D, XKeysymToKeycode(D, KeySym), False, CurrentTime);
+    XSync(D, False);
+}
+
 }  // namespace e2e
