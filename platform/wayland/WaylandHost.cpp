@@ -155,8 +155,14 @@ void TWaylandHost::SeatCapabilities(void* Data, wl_seat* Seat, std::uint32_t Cap
         Self->FPointer = wl_seat_get_pointer(Seat);
         wl_pointer_add_listener(Self->FPointer, &PointerListener, Self);
     }
-    if ((Capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !Self->FKeyboard)
+    if ((Capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !Self->FKeyboard) {
         Self->FKeyboard = std::make_unique<TWaylandKeyboard>(wl_seat_get_keyboard(Seat));
+        // Where we draw the frame we stand in for the window manager: its close keystroke is ours.
+        Self->FKeyboard->OnCloseKey = [Self](wl_surface* Surface) {
+            if (TWaylandWindow* W = Self->WindowOf(Surface); W && W->TitleBar())
+                Self->Push({THostEventKind::CloseRequested, W, {}, {}});
+        };
+    }
 }
 
 void TWaylandHost::OutputScale(void* Data, wl_output* Output, std::int32_t Factor)

@@ -38,8 +38,8 @@ TWaylandWindow::TWaylandWindow(TWaylandHost& Host, const TWindowParams& Params) 
     if (FScale > 1) wl_surface_set_buffer_scale(FSurface, FScale);
     // The outer size asked for is the title bar and the client together; a compositor's own frame
     // takes the title bar's place. Whole logical pixels, so the buffer's size divides by the scale.
-    auto Whole = [this](int V) { return std::max(FScale, V / FScale * FScale); };
-    FClient = {Whole(Params.Outer.Width()), Whole(Params.Outer.Height() - TWaylandTitleBar(FScale).Height())};
+    FFloating = {std::max(1, Params.Outer.Width() / FScale), std::max(1, Params.Outer.Height() / FScale)};
+    FClient = ClientFor(FFloating);
     wl_surface_commit(FSurface);
     Host.DispatchUntil([this] { return FConfigured; });
 }
@@ -65,10 +65,25 @@ void TWaylandWindow::ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, int X, 
     xdg_toplevel_show_window_menu(FToplevel, Seat, Serial, X / FScale, Y / FScale);
 }
 
-void TWaylandWindow::ToplevelConfigure(void* Data, xdg_toplevel*, std::int32_t Width, std::int32_t Height, wl_array*)
+void TWaylandWindow::ToplevelConfigure(void* Data, xdg_toplevel*, std::int32_t Width, std::int32_t Height,
+                                       wl_array* States)
 {
     auto* Self = static_cast<TWaylandWindow*>(Data);
-    Self->FConfiguredSize = {Width * Self->FScale, Height * Self->FScale};
+    Self->FPendingSize = {std::max(0, Width), std::max(0, Height)};
+    TState S;
+    const auto* First = static_cast<const std::uint32_t*>(States->data);
+    for (std::size_t I = 0; I < States->size / sizeof(std::uint32_t); ++I) {
+        switch (First[I]) {
+            case XDG_TOPLEVEL_STATE_MAXIMIZED: S.Maximized = true; break;
+            case XDG_TOPLEVEL_STATE_FULLSCREEN: S.Fullscreen = true; break;
+            case XDG_TOPLEVEL_STATE_TILED_LEFT:
+            case XDG_TOPLEVEL_STATE_TILED_RIGHT:
+            case XDG_TOPLEVEL_STATE_TILED_TOP:
+            case XDG_TOPLEVEL_STATE_TILED_BOTTOM: S.Tiled = true; break;
+            default: break;
+        }
+    }
+    Self->FPendingState = S;
 }
 
 void TWaylandWindow::DecorationConfigure(void* Data, zxdg_toplevel_decoration_v1*, std::uint32_t Mode)
@@ -86,18 +101,43 @@ void TWaylandWindow::DecorationConfigure(void* Data, zxdg_toplevel_decoration_v1
         Self->FHost.Push({THostEventKind::Exposed, Self, {}, {0, 0, Self->FClient.X, Self->FClient.Y}});
 }
 
-void TWaylandWindow::SurfaceConfigure(void* Data, xdg_surface* Surface, std::uint32_t Serial)
+TPoint TWaylandWindow::ClientFor(TPoint Geometry) const
+{
+    int Title = FTitleBar && !FBarHidden ? FTitleBar->Height() : 0;
+    return {Geometry.X * FScale, std::max(FScale, Geometry.Y * FScale - Title)};
+}
+
+// The size asked for, where the compositor gives one; where it leaves the choice to us, the size
+// from before a maximise or fullscreen. The configure is acknowledged with the frame of that shape.
+void TWaylandWindow::SurfaceConfigure(void* Data, xdg_surface*, std::uint32_t Serial)
 {
     auto* Self = static_cast<TWaylandWindow*>(Data);
-    xdg_surface_ack_configure(Surface, Serial);
-    TPoint Client = Self->FClient;
-    if (Self->FConfiguredSize.X > 0) Client.X = Self->FConfiguredSize.X;
-    if (Self->FConfiguredSize.Y > 0) Client.Y = std::max(Self->FScale, Self->FConfiguredSize.Y - Self->TitleHeight());
-    bool First = !Self->FConfigured;
+    Self->FAckSerial = Serial;
+    Self->FAckPending = true;
+    Self->FState = Self->FPendingState;
+    const bool Floating = !Self->FState.Maximized && !Self->FState.Fullscreen && !Self->FState.Tiled;
+    TPoint Geometry = Self->FFloating;
+    if (Self->FPendingSize.X > 0) Geometry.X = Self->FPendingSize.X;
+    if (Self->FPendingSize.Y > 0) Geometry.Y = Self->FPendingSize.Y;
+    if (Floating) Self->FFloating = Geometry;
+    const bool BarWasHidden = Self->FBarHidden;
+    Self->FBarHidden = Self->FState.Fullscreen;
+    const TPoint Client = Self->ClientFor(Geometry);
+    const bool First = !Self->FConfigured;
     Self->FConfigured = true;
-    if (Client == Self->FClient) return;
-    Self->FClient = Client;
-    if (!First) Self->FHost.Push({THostEventKind::Resized, Self, {}, {0, 0, Client.X, Client.Y}});
+    if (First) {
+        Self->FClient = Client;
+        return;  // the first frame goes with the acknowledgement
+    }
+    if (Client != Self->FClient || BarWasHidden != Self->FBarHidden) {
+        // The frames change shape: the next paint makes them anew, painted whole.
+        if (Client != Self->FClient) Self->FHost.Push({THostEventKind::Resized, Self, {}, {0, 0, Client.X, Client.Y}});
+        Self->FClient = Client;
+        Self->FHost.Push({THostEventKind::Exposed, Self, {}, {0, 0, Client.X, Client.Y}});
+        return;
+    }
+    // The same shape: what is shown already answers, and a commit says so.
+    if (Self->FBuffers[Self->FCurrent] && Self->BufferFits()) Self->Commit();
 }
 
 void TWaylandWindow::ToplevelClose(void* Data, xdg_toplevel*)
@@ -160,25 +200,43 @@ void TWaylandWindow::Present(std::span<const TRect> Rects)
         FDamage[FDamageCount++] = C;
         FUncommitted = true;
     }
-    if (FUncommitted && !FFrameCallback) Commit();
+    if (FUncommitted && (!FFrameCallback || FAckPending) && BufferFits()) Commit();
 }
 
+bool TWaylandWindow::BufferFits() const
+{
+    const TWaylandBuffer* B = FBuffers[FCurrent].get();
+    return B && B->Width() == FClient.X && B->Height() == FClient.Y + TitleHeight();
+}
+
+// Paint waits for the compositor to have shown the last frame, unless a configure waits for its
+// answer: that goes at once.
 void TWaylandWindow::Commit()
 {
     TWaylandBuffer& Buffer = *FBuffers[FCurrent];
-    wl_surface_attach(FSurface, Buffer.Handle(), 0, 0);
-    for (int I = 0; I < FDamageCount; ++I)
-        wl_surface_damage_buffer(FSurface, FDamage[I].Left, FDamage[I].Top, FDamage[I].Width(), FDamage[I].Height());
+    if (FAckPending) {
+        xdg_surface_ack_configure(FXdgSurface, FAckSerial);
+        FAckPending = false;
+        FShapeShown = false;
+    }
+    if (FUncommitted) {
+        wl_surface_attach(FSurface, Buffer.Handle(), 0, 0);
+        for (int I = 0; I < FDamageCount; ++I)
+            wl_surface_damage_buffer(FSurface, FDamage[I].Left, FDamage[I].Top, FDamage[I].Width(),
+                                     FDamage[I].Height());
+        Buffer.Attached();
+    }
     // The first commit of new frames shows the title bar too, and the window's new extent.
     if (!FShapeShown) {
-        if (FTitleBar) wl_surface_damage_buffer(FSurface, 0, 0, Buffer.Width(), TitleHeight());
+        if (FTitleBar && FUncommitted) wl_surface_damage_buffer(FSurface, 0, 0, Buffer.Width(), TitleHeight());
         xdg_surface_set_window_geometry(FXdgSurface, 0, 0, Buffer.Width() / FScale, Buffer.Height() / FScale);
         FShapeShown = true;
     }
-    FFrameCallback = wl_surface_frame(FSurface);
-    wl_callback_add_listener(FFrameCallback, &FrameListener, this);
+    if (!FFrameCallback) {
+        FFrameCallback = wl_surface_frame(FSurface);
+        wl_callback_add_listener(FFrameCallback, &FrameListener, this);
+    }
     wl_surface_commit(FSurface);
-    Buffer.Attached();
     FUncommitted = false;
     FDamageCount = 0;
 }
@@ -189,5 +247,5 @@ void TWaylandWindow::FrameDone(void* Data, wl_callback* Callback, std::uint32_t)
     auto* Self = static_cast<TWaylandWindow*>(Data);
     wl_callback_destroy(Callback);
     Self->FFrameCallback = nullptr;
-    if (Self->FUncommitted) Self->Commit();
+    if (Self->FUncommitted && Self->BufferFits()) Self->Commit();
 }

@@ -34,7 +34,7 @@ public:
     wl_surface* Surface() const { return FSurface; }
     // The title bar drawn by the window, when the compositor draws none.
     const std::optional<TWaylandTitleBar>& TitleBar() const { return FTitleBar; }
-    int TitleHeight() const { return FTitleBar ? FTitleBar->Height() : 0; }
+    int TitleHeight() const { return FTitleBar && !FBarHidden ? FTitleBar->Height() : 0; }
     int SurfaceWidth() const { return FClient.X; }
     // The compositor moves the window with the pointer from the press with this serial.
     void BeginMove(wl_seat* Seat, std::uint32_t Serial);
@@ -54,6 +54,10 @@ private:
 
     void Commit();
     void MakeBuffers();
+    // Whether the current buffer has the shape the window has now (a configure may have changed it).
+    bool BufferFits() const;
+    // The client area of a window geometry of this logical size, in surface pixels.
+    TPoint ClientFor(TPoint Geometry) const;
 
     TWaylandHost& FHost;
     int FScale;
@@ -65,7 +69,20 @@ private:
     std::optional<TWaylandTitleBar> FTitleBar;
     bool FConfigured = false;
     TPoint FClient;
-    TPoint FConfiguredSize;  // surface pixels the compositor asked for; 0 where it leaves the choice to us
+    // What the compositor's configure sequence says, applied at its xdg_surface.configure.
+    struct TState {
+        bool Maximized = false, Fullscreen = false, Tiled = false;
+        bool operator==(const TState&) const = default;
+    };
+    TState FPendingState, FState;
+    TPoint FPendingSize;  // logical pixels of the window geometry; 0 where the choice is left to us
+    // The window's size outside maximised, fullscreen and tiled states, in logical pixels: what a
+    // configure that leaves the choice to us brings back.
+    TPoint FFloating;
+    // The last configure is acknowledged with the first commit of a frame of its shape.
+    std::uint32_t FAckSerial = 0;
+    bool FAckPending = false;
+    bool FBarHidden = false;  // fullscreen: no title bar
 
     std::array<std::unique_ptr<TWaylandBuffer>, 2> FBuffers;
     int FCurrent = 0;           // the buffer painted last

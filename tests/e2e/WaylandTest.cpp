@@ -16,7 +16,12 @@ Rect OwnBand(int N) { return {10, 5 + 30 * (N - 1), 60, 5 + 30 * N}; }
 class LetterBoardOnWayland : public BoardTest {
 protected:
     void SetUp() override { Start(OnWayland()); }
+    WaylandBoard& W() const { return static_cast<WaylandBoard&>(B()); }
+    Display* D() const { return B().XDisplay(); }
 };
+
+constexpr int ClientW = WaylandBoard::ClientW, ClientH = WaylandBoard::ClientH;
+constexpr int OutputW = WaylandBoard::OutputW, OutputH = WaylandBoard::OutputH;
 
 // The keyboard's modifiers come from the compositor's keymap: with Shift held a drag stands still.
 TEST_F(LetterBoardOnWayland, ShiftHeldFreezesTheDrag)
@@ -37,6 +42,53 @@ TEST_F(LetterBoardOnWayland, ShiftHeldFreezesTheDrag)
     B().Release();
     EXPECT_TRUE(Frozen) << "tile 1 did not stay where it was when Shift went down (+100, 0)";
     EXPECT_EQ(Stderr(), "");
+}
+
+// weston's own keys (Super+Shift+M, Super+Shift+F) maximise and make fullscreen; each configure's
+// size is answered by a frame of that size, and the 0x0 one that ends it by the size from before.
+TEST_F(LetterBoardOnWayland, MaximiseAndRestoreBringBackTheSizeAfterWhichTheBarMovesTheWindow)
+{
+    Chord(D(), {XK_Super_L, XK_Shift_L, XK_m});
+    ASSERT_TRUE(W().FaceBecomes(OutputW, OutputH - 24)) << "not maximised: the face is " << W().FaceSize();
+    Chord(D(), {XK_Super_L, XK_Shift_L, XK_m});
+    ASSERT_TRUE(W().FaceBecomes(ClientW, ClientH))
+        << "not restored to the size from before: the face is " << W().FaceSize();
+    const Rect Was = W().Client();
+    Point From{Was.Left + 150, Was.Top - 12};
+    Point To{From.X + (Was.Left > 200 ? -120 : 120), From.Y + 60};
+    MoveTo(D(), From.X - 20, From.Y);
+    ASSERT_TRUE(W().PointerShownAt(From.X - 20, From.Y));
+    MoveTo(D(), From.X, From.Y);
+    ASSERT_TRUE(W().PointerShownAt(From.X, From.Y));
+    Press(D());
+    for (int I = 1; I <= 10; ++I) MoveTo(D(), From.X + (To.X - From.X) * I / 10, From.Y + (To.Y - From.Y) * I / 10);
+    Release(D());
+    B().Rest();
+    ASSERT_TRUE(W().FaceBecomes(ClientW, ClientH)) << "the face is " << W().FaceSize();
+    EXPECT_EQ(W().Client().Left - Was.Left, To.X - From.X) << "the title bar's drag did not move the window with it";
+    EXPECT_EQ(W().Client().Top - Was.Top, To.Y - From.Y) << "the title bar's drag did not move the window with it";
+    EXPECT_EQ(Stderr(), "");
+}
+
+TEST_F(LetterBoardOnWayland, FullscreenHidesTheTitleBarAndLeavingItBringsBackBarAndSize)
+{
+    Chord(D(), {XK_Super_L, XK_Shift_L, XK_f});
+    ASSERT_TRUE(W().FaceBecomes(OutputW, OutputH)) << "the face is " << W().FaceSize() << ", not the whole output";
+    Chord(D(), {XK_Super_L, XK_Shift_L, XK_f});
+    ASSERT_TRUE(W().FaceBecomes(ClientW, ClientH))
+        << "not restored to the size from before: the face is " << W().FaceSize();
+    const Rect C = W().Client();
+    Image Bar = W().Area({C.Left, C.Top - 24, C.Right, C.Top});
+    EXPECT_GT(CountOf(Bar, {0, 0, ClientW, 20}, 0xE6E6E6), ClientW * 10) << "no title bar above the board";
+    EXPECT_EQ(Stderr(), "");
+}
+
+// Where the program draws its own frame, the close keystroke is its own.
+TEST_F(LetterBoardOnWayland, AltF4EndsTheProgramWithExitZero)
+{
+    B().MoveTo(300, 300);
+    Chord(D(), {XK_Alt_L, XK_F4});
+    ExpectCleanExit(B().Process().WaitForExit(B().CloseTimeout), "Alt+F4");
 }
 
 // A compositor with no input devices offers no seat: the program says so and ends, never runs

@@ -2,6 +2,8 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <iterator>
+
 namespace e2e {
 
 bool HasXTest(Display* D)
@@ -45,6 +47,14 @@ void PressKey(Display* D, unsigned long KeySym)
 void ReleaseKey(Display* D, unsigned long KeySym)
 {
     XTestFakeKeyEvent(D, XKeysymToKeycode(D, KeySym), False, CurrentTime);
+    XSync(D, False);
+}
+
+void Chord(Display* D, std::initializer_list<unsigned long> KeySyms)
+{
+    for (unsigned long K : KeySyms) XTestFakeKeyEvent(D, XKeysymToKeycode(D, K), True, CurrentTime);
+    for (auto K = std::rbegin(KeySyms); K != std::rend(KeySyms); ++K)
+        XTestFakeKeyEvent(D, XKeysymToKeycode(D, *K), False, CurrentTime);
     XSync(D, False);
 }
 

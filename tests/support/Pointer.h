@@ -5,6 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include <initializer_list>
+
 namespace e2e {
 
 // False when the server lacks XTEST.
@@ -19,5 +21,7 @@ void Drag(Display* D, int FromX, int FromY, int ToX, int ToY, int Steps = 10, un
 
 void PressKey(Display* D, unsigned long KeySym);
 void ReleaseKey(Display* D, unsigned long KeySym);
+// Presses the keys in order and lets them go in reverse, as fingers play a shortcut.
+void Chord(Display* D, std::initializer_list<unsigned long> KeySyms);
 
 }  // namespace e2e

@@ -84,8 +84,7 @@ std::string WaylandBoard::WaitShown()
     FClient = FaceOf(Seen);
     if (!Shown)
         return "no board of " + std::to_string(ClientW) + " x " + std::to_string(ClientH) +
-               " appeared; the face found spans " + std::to_string(FClient.Right - FClient.Left) + " x " +
-               std::to_string(FClient.Bottom - FClient.Top);
+               " appeared; the face found spans " + FaceSize();
     // weston takes XTEST's pointer once the pointer has come into its window from outside.
     e2e::MoveTo(FDisplay, OutputW + 100, OutputH + 100);
     Rest();
@@ -95,6 +94,27 @@ std::string WaylandBoard::WaitShown()
 Image WaylandBoard::Shot() const { return GrabArea(FDisplay, FClient); }
 
 Image WaylandBoard::Root() const { return GrabArea(FDisplay, {0, 0, OutputW, OutputH}); }
+
+Image WaylandBoard::Area(const Rect& R) const { return GrabArea(FDisplay, R); }
+
+bool WaylandBoard::FaceBecomes(int W, int H)
+{
+    bool Met = false;
+    ShotLog Shots([this] { return Root(); });
+    Image Shown = Shots.WaitFor(
+        [&](const Image& I) {
+            Rect F = FaceOf(I);
+            return F.Right - F.Left == W && F.Bottom - F.Top == H;
+        },
+        Met, ReactTimeout);
+    FClient = FaceOf(Shown);
+    return Met;
+}
+
+std::string WaylandBoard::FaceSize() const
+{
+    return std::to_string(FClient.Right - FClient.Left) + " x " + std::to_string(FClient.Bottom - FClient.Top);
+}
 
 std::string WaylandBoard::Close()
 {

@@ -39,10 +39,17 @@ public:
 
     // weston's output, at the root's top-left.
     Image Root() const;
-
-private:
+    // A rectangle of the root.
+    Image Area(const Rect& R) const;
+    // The client area, on the root.
+    const Rect& Client() const { return FClient; }
+    // Waits for the board's face to be W x H on the output, and takes it as the client from then on.
+    bool FaceBecomes(int W, int H);
+    std::string FaceSize() const;
+    // Whether weston shows the pointer at this point of the root, waited for.
     bool PointerShownAt(int RootX, int RootY) const;
 
+private:
     std::unique_ptr<XServer> FServer;
     std::unique_ptr<Weston> FWeston;
     Rect FClient;  // on the root

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "BlendReference.h"
 #include "BoardFixture.h"
 #include "platform/FontEngine.h"
 
@@ -24,7 +25,7 @@ struct TOverlapCase {
 }  // namespace
 
 // Every tile says Ш (long solid strokes, the same ink in the same place for equal positions);
-// Under's ink is red and Over's green. Tile i stands at (10, 5 + 30 (i - 1)), 38 pixels high.
+// Under's ink is red and Over's green. Tile i stands at (tiles::Left, tiles::Top(i)), 38 pixels high.
 TEST_F(BoardTest, OverlappingTilesShowAndTakeTheMouseInCreationOrder)
 {
     const TOverlapCase Cases[] = {
@@ -101,12 +102,11 @@ namespace {
 std::vector<std::uint32_t> Composed(int Width, int Height)
 {
     std::vector<std::uint32_t> Want(static_cast<std::size_t>(Width) * Height, ColorToPixel(clBtnFace));
-    const TFrameBuffer Frame{Want.data(), Width, Height, Width};
     for (int I = 0; I < Form1->ControlCount(); ++I) {
         auto* Lab = static_cast<TLabel*>(Form1->Control(I));
         const TGlyphMask& Mask = TFontEngine::Instance().Mask(*Lab->Font(), Lab->Caption());
-        TCanvas Within(Frame, Lab->BoundsRect());
-        Within.DrawMask(Mask, Lab->Left(), Lab->Top(), ColorToPixel(Lab->Font()->Color()));
+        ReferenceDraw(Want, Width, Mask, Lab->Left(), Lab->Top(), ColorToPixel(Lab->Font()->Color()),
+                      Lab->BoundsRect().Intersection({0, 0, Width, Height}));
     }
     return Want;
 }
