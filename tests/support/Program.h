@@ -12,8 +12,8 @@
 
 namespace e2e {
 
-// The environment the program runs in: no inherited display or video driver choice, leak checks on
-// when it is built with AddressSanitizer; then the NAME=VALUE entries of Add.
+// The environment the program runs in: no inherited display, leak checks on when it is built with
+// AddressSanitizer; then the NAME=VALUE entries of Add.
 std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& Add = {});
 
 // The path of the program under test.
