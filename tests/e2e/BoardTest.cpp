@@ -12,19 +12,7 @@ namespace {
 constexpr int Bar = 17;
 constexpr std::uint32_t Track = 0xC8C8C8, ArrowInk = 0x000000;
 
-// Tile N (1..15) is placed at (10, 5 + 30 (N-1)); its letter is some 37 px tall, so the band above
-// the next tile holds its ink and no other's but the tail of the letter above (Д, Ц, Щ).
-Rect OwnBand(int N) { return {10, 5 + 30 * (N - 1), 60, 5 + 30 * N}; }
-
 Rect Moved(const Rect& R, int DX, int DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
-
-// A point on tile N: across, the middle of its ink (a narrow letter like I is only ~9 px wide);
-// down, 15 px into it, above the next tile.
-Point Grip(const Image& Img, int N, std::uint32_t Form)
-{
-    Rect Ink = InkBox(Img, OwnBand(N), Form);
-    return {(Ink.Left + Ink.Right) / 2, 5 + 30 * (N - 1) + 15};
-}
 
 bool LooksLikeHorizontalBar(const Image& I)
 {
@@ -62,7 +50,7 @@ TEST_P(OnEveryScreen, ShowsItsFifteenLettersAndADragMovesOneExactly)
     EXPECT_TRUE(All(Before, {100, 0, W, H}, Form)) << "the form right of the column is not one colour";
     EXPECT_TRUE(All(Before, {0, 0, 10, H}, Form)) << "the margin left of the column is not the form's colour";
     EXPECT_TRUE(All(Before, {0, 0, 100, 5}, Form)) << "the margin above the first tile is not the form's colour";
-    for (int N = 1; N <= 15; ++N) {
+    for (int N = 1; N <= tiles::Count; ++N) {
         SCOPED_TRACE("tile " + std::to_string(N));
         // Below the tail of the letter above, above its own baseline: tile N's ink and no other's.
         Rect Inner = OwnBand(N);
@@ -106,7 +94,7 @@ TEST_P(OnEveryLauncher, TileDraggedOffTheFormBringsAScrollBarThatScrollsItBack)
     // Other tiles' anti-aliased edges may hit that colour exactly now and then; tile 3 spans y 65..102.
     const int Stray = CountOf(Before, {0, 0, 100, 65}, *Ink) + CountOf(Before, {0, 105, 100, H}, *Ink);
     ASSERT_LT(Stray, static_cast<int>(Letter.size()) / 2) << "another tile has tile 3's colour; cannot tell them apart";
-    Point G = Grip(Before, 3, Background);
+    Point G = Grip(Before, 3);
 
     // Out to the right, released with the pointer outside the window: the window holds the capture.
     B().Drag(G.X, G.Y, W + 200, G.Y, 20);
@@ -173,7 +161,7 @@ TEST_P(OnEveryLauncher, ReleaseOutsideTheWindowEndsTheDrag)
     Image Before = Shot();
     Keep("before", Before);
     const int W = Before.Width, H = Before.Height;
-    Point G = Grip(Before, 1, Background);
+    Point G = Grip(Before, 1);
     // Out past the left edge, where the tile ends out of sight, and let go there; where the
     // window stands too near the screen's left edge, past its right one instead.
     B().MoveTo(G.X, G.Y);

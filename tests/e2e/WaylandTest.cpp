@@ -11,8 +11,6 @@
 namespace e2e {
 namespace {
 
-Rect OwnBand(int N) { return {10, 5 + 30 * (N - 1), 60, 5 + 30 * N}; }
-
 class LetterBoardOnWayland : public BoardTest {
 protected:
     void SetUp() override { Start(OnWayland()); }

@@ -40,7 +40,7 @@ TEST_F(LetterBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
     ASSERT_EQ(Img.Width, 511);
     ASSERT_EQ(Img.Height, 509);
     for (int I = 0; I < 15; ++I) {
-        Rect Band{10, 5 + 30 * I, 60, 5 + 30 * I + 30};
+        Rect Band = OwnBand(I + 1);
         EXPECT_GT(CountNot(Img, Band, Background), 0) << "no letter in the band of tile " << I + 1;
     }
     EXPECT_TRUE(All(Img, {100, 0, 511, 509}, Background)) << "the form right of the column is not all 0xF0F0F0";

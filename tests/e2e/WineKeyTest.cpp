@@ -12,17 +12,6 @@
 namespace e2e {
 namespace {
 
-// Tile N (1..15) is placed at (10, 5 + 30 (N-1)); its letter is some 38 px tall, so the band above
-// the next tile holds its ink and no other's.
-Rect OwnBand(int N) { return {10, 5 + 30 * (N - 1), 60, 5 + 30 * N}; }
-
-// A point on tile N: across, the middle of its ink; down, 15 px into it, above the next tile.
-Point Grip(const Image& Img, int N)
-{
-    Rect Ink = InkBox(Img, OwnBand(N));
-    return {(Ink.Left + Ink.Right) / 2, 5 + 30 * (N - 1) + 15};
-}
-
 Rect Moved(const Rect& R, int DX, int DY) { return {R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY}; }
 
 // Let go, the tile catches up with the pointer, the grabbed point under it again.

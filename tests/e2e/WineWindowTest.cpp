@@ -70,7 +70,7 @@ TEST_F(WineBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
     ASSERT_EQ(Img.Height, WineClientH);
     std::vector<std::uint32_t> Colours;
     for (int I = 0; I < 15; ++I) {
-        Rect Band{10, 5 + 30 * I, 60, 5 + 30 * I + 30};
+        Rect Band = OwnBand(I + 1);
         EXPECT_GT(CountNot(Img, Band, Background), 0) << "no letter in the band of tile " << I + 1;
         if (auto Ink = InkColour(Img, Band)) Colours.push_back(*Ink);
     }
