@@ -89,6 +89,39 @@ TEST_F(LetterBoardOnWayland, AltF4EndsTheProgramWithExitZero)
     ExpectCleanExit(B().Process().WaitForExit(B().CloseTimeout), "Alt+F4");
 }
 
+class LetterBoardOnScaledWayland : public BoardTest {
+protected:
+    void SetUp() override { Start(OnWayland(2)); }
+};
+
+// At scale 2 the board is the board at twice the pixels: the tiles' places as well as their
+// glyphs, and the pointer's offsets in logical pixels, so a drag keeps the grabbed point under it.
+TEST_F(LetterBoardOnScaledWayland, EveryTileHoldsItsLetterAtTwiceThePixelsAndDragsByThePointer)
+{
+    Image Before = Shot();
+    auto Twice = [](Rect R) { return Rect{2 * R.Left, 2 * R.Top, 2 * R.Right, 2 * R.Bottom}; };
+    for (int N = 1; N <= tiles::Count; ++N) {
+        Rect Inner = Twice(OwnBand(N));
+        Inner.Top += 16;
+        EXPECT_FALSE(InkBox(Before, Inner).Empty()) << "no letter on tile " << N << " at twice its place";
+    }
+    EXPECT_TRUE(All(Before, {200, 0, 2 * ClientW, 2 * ClientH}, Background)) << "ink beside the column of letters";
+    Rect Ink = InkBox(Before, Twice(OwnBand(1)));
+    EXPECT_GE(Ink.Bottom - Ink.Top, 40) << "tile 1's letter is not at twice its height";
+
+    Point G{(Ink.Left + Ink.Right) / 2, 40};
+    B().MoveTo(G.X, G.Y);
+    B().Press();
+    for (int I = 1; I <= 10; ++I) B().MoveTo(G.X + 30 * I, G.Y + 20 * I);
+    B().Release();
+    const Rect Old = Twice(OwnBand(1)), New{Old.Left + 300, Old.Top + 200, Old.Right + 300, Old.Bottom + 200};
+    bool Moved = false;
+    WaitFor([&](const Image& I) { return SameRegion(I, New, Before, Old.Left, Old.Top) && All(I, Old, Background); },
+            Moved);
+    EXPECT_TRUE(Moved) << "tile 1 did not follow the pointer by (+300, +200) buffer pixels";
+    EXPECT_EQ(Stderr(), "");
+}
+
 // A compositor with no input devices offers no seat: the program says so and ends, never runs
 // on with nothing anyone could use.
 TEST(LetterBoardOnHeadlessWeston, SaysThereIsNoPointerAndExitsNonZero)

@@ -47,20 +47,15 @@ Image GrabArea(Display* D, const Rect& R)
     return Img;
 }
 
-bool OnOutput(int X, int Y)
-{
-    return X >= 2 && Y >= 2 && X + 4 <= WaylandBoard::OutputW && Y + 10 <= WaylandBoard::OutputH;
-}
-
 }  // namespace
 
-WaylandBoard::WaylandBoard()
+WaylandBoard::WaylandBoard(int Scale) : FScale(Scale)
 {
-    FServer = std::make_unique<XServer>();
+    FServer = std::make_unique<XServer>(XServerOptions{OutputW * Scale + 256, OutputH * Scale + 256});
     FDisplay = XOpenDisplay(FServer->DisplayName().c_str());
     if (!FDisplay) throw std::runtime_error("cannot connect to Xvfb at " + FServer->DisplayName());
     if (!HasXTest(FDisplay)) throw std::runtime_error("Xvfb has no XTEST extension");
-    FWeston = std::make_unique<Weston>(FServer->DisplayName());
+    FWeston = std::make_unique<Weston>(FServer->DisplayName(), Scale);
     FProgram = std::make_unique<Program>(ProgramEnvironment(FWeston->ClientEnvironment()));
 }
 
@@ -75,25 +70,31 @@ std::string WaylandBoard::WaitShown()
 {
     bool Shown = false;
     ShotLog Shots([this] { return Root(); });
+    const int S = FScale;
     Image Seen = Shots.WaitFor(
-        [](const Image& I) {
+        [S](const Image& I) {
             Rect F = FaceOf(I);
-            return F.Right - F.Left == ClientW && F.Bottom - F.Top == ClientH;
+            return F.Right - F.Left == ClientW * S && F.Bottom - F.Top == ClientH * S;
         },
         Shown, milliseconds(10000 * SlowFactor));
     FClient = FaceOf(Seen);
     if (!Shown)
-        return "no board of " + std::to_string(ClientW) + " x " + std::to_string(ClientH) +
+        return "no board of " + std::to_string(ClientW * S) + " x " + std::to_string(ClientH * S) +
                " appeared; the face found spans " + FaceSize();
     // weston takes XTEST's pointer once the pointer has come into its window from outside.
-    e2e::MoveTo(FDisplay, OutputW + 100, OutputH + 100);
+    e2e::MoveTo(FDisplay, OutputW * S + 100, OutputH * S + 100);
     Rest();
     return "";
 }
 
 Image WaylandBoard::Shot() const { return GrabArea(FDisplay, FClient); }
 
-Image WaylandBoard::Root() const { return GrabArea(FDisplay, {0, 0, OutputW, OutputH}); }
+Image WaylandBoard::Root() const { return GrabArea(FDisplay, {0, 0, OutputW * FScale, OutputH * FScale}); }
+
+bool WaylandBoard::OnOutput(int X, int Y) const
+{
+    return X >= 2 && Y >= 2 && X + 4 <= OutputW * FScale && Y + 10 <= OutputH * FScale;
+}
 
 Image WaylandBoard::Area(const Rect& R) const { return GrabArea(FDisplay, R); }
 
@@ -119,7 +120,7 @@ std::string WaylandBoard::FaceSize() const
 std::string WaylandBoard::Close()
 {
     // The button stands at the title bar's right end, 24 px above the client.
-    MoveTo(ClientW - 12, -12);
+    MoveTo((ClientW - 12) * FScale, -12 * FScale);
     e2e::Press(FDisplay);
     e2e::Release(FDisplay);
     return "";
@@ -140,13 +141,17 @@ std::string WaylandBoard::Log() const
     return "[ e2e ] weston:\n" + FWeston->Log() + "\n[ e2e ] Xvfb output:\n" + FServer->Log();
 }
 
-// weston draws the pointer into its output, its arrow edged in white: seen there, weston has
-// taken in the moves that brought it, and the next press goes where it points.
+// weston draws the pointer into its output, its arrow edged in white (near white, where it scales
+// its own arrow): seen there, weston has taken in the moves that brought it, and the next press
+// goes where it points.
 bool WaylandBoard::PointerShownAt(int X, int Y) const
 {
     auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
     do {
-        if (CountOf(GrabArea(FDisplay, {X - 2, Y - 2, X + 4, Y + 10}), {0, 0, 6, 12}, 0xFFFFFF) > 0) return true;
+        int White = 0;
+        ForEachPixel(GrabArea(FDisplay, {X - 2, Y - 2, X + 4, Y + 10}), {0, 0, 6, 12},
+                     [&](int, int, std::uint32_t P) { White += Near(P, 0xFFFFFF, 16); });
+        if (White > 0) return true;
         std::this_thread::sleep_for(milliseconds(10));
     } while (std::chrono::steady_clock::now() < Deadline);
     return false;
@@ -181,14 +186,15 @@ void WaylandBoard::Release()
 
 void WaylandBoard::Rest()
 {
-    int X = FClient.Left >= 256 ? 20 : OutputW - 40, Y = OutputH - 40;
+    int X = FClient.Left >= 256 ? 20 : OutputW * FScale - 40, Y = OutputH * FScale - 40;
     e2e::MoveTo(FDisplay, X, Y);
     EXPECT_TRUE(PointerShownAt(X, Y)) << "weston did not show the pointer where it was moved";
 }
 
-Launch OnWayland()
+Launch OnWayland(int Scale)
 {
-    return {"Wayland", []() -> std::unique_ptr<Board> { return std::make_unique<WaylandBoard>(); }};
+    return {Scale == 1 ? "Wayland" : "Wayland_Scale" + std::to_string(Scale),
+            [Scale]() -> std::unique_ptr<Board> { return std::make_unique<WaylandBoard>(Scale); }};
 }
 
 }  // namespace e2e

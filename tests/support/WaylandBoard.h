@@ -14,10 +14,13 @@ class WaylandBoard : public Board {
 public:
     // The form's outer size less the window's own title bar, which stands where X's frame would.
     static constexpr int ClientW = 511, ClientH = 509 - 24;
+    // weston's output, in logical pixels.
     static constexpr int OutputW = 1024, OutputH = 768;
 
-    // Starts the server, weston and the program; throws std::runtime_error when one cannot start.
-    WaylandBoard();
+    // Starts the server, weston with an output of Scale buffer pixels to the logical one, and the
+    // program; throws std::runtime_error when one cannot start. The screenshots, and the client
+    // coordinates the pointer is moved in, are buffer pixels.
+    explicit WaylandBoard(int Scale = 1);
     ~WaylandBoard() override;
 
     std::string WaitShown() override;
@@ -37,6 +40,7 @@ public:
     void Release() override;
     void Rest() override;
 
+    int Scale() const { return FScale; }
     // weston's output, at the root's top-left.
     Image Root() const;
     // A rectangle of the root.
@@ -50,6 +54,9 @@ public:
     bool PointerShownAt(int RootX, int RootY) const;
 
 private:
+    bool OnOutput(int RootX, int RootY) const;
+
+    int FScale;
     std::unique_ptr<XServer> FServer;
     std::unique_ptr<Weston> FWeston;
     Rect FClient;  // on the root
@@ -57,6 +64,6 @@ private:
 };
 
 // The program on weston, as a launcher of the tests over window systems.
-Launch OnWayland();
+Launch OnWayland(int Scale = 1);
 
 }  // namespace e2e
