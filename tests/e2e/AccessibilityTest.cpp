@@ -1,7 +1,7 @@
 // What a screen reader finds through AT-SPI: the program on a private session bus with the
 // accessibility bus switched on, looked at with pyatspi as a reader would, on X and on Wayland.
-#include <sys/wait.h>
-#include <unistd.h>
+// Board.h through XBoard.h brings gtest before any X11 header, whose macros would break it.
+#include "XBoard.h"
 
 #include <chrono>
 #include <fstream>
@@ -10,10 +10,10 @@
 #include <sstream>
 #include <thread>
 
-#include "AppFixture.h"
 #include "AtSpiDesktop.h"
 #include "ImageChecks.h"
 #include "Pointer.h"
+#include "Program.h"
 #include "Weston.h"
 
 namespace e2e {
@@ -132,31 +132,41 @@ int KnownAdvance(const std::string& Name)
     return It == Table.end() ? 0 : It->second;
 }
 
-class AccessibleBoard : public LetterBoardTest {
+// The board on X with a session bus of its own, whose accessibility the reader has switched on
+// before the program starts, or not.
+class AccessibleBoard : public XBoardTest {
 protected:
-    void BeforeLaunch() override
+    XLaunch Launch() const override
     {
-        FDesktop = std::make_unique<AtSpiDesktop>(FServer->DisplayName());
-        FDesktop->SetEnabled(EnabledAtStart());
+        XLaunch L = ProgramOnX();
+        L.BeforeLaunch = [this](Display* D) {
+            FDesktop = std::make_unique<AtSpiDesktop>(DisplayString(D));
+            FDesktop->SetEnabled(EnabledAtStart());
+        };
+        L.Start = [this](const std::string& DisplayName) {
+            std::vector<std::string> Env = FDesktop->Environment();
+            Env.push_back("DISPLAY=" + DisplayName);
+            return std::make_unique<Program>(ProgramEnvironment(Env));
+        };
+        return L;
     }
     virtual bool EnabledAtStart() const { return true; }
-    std::vector<std::string> MoreEnvironment() const override { return FDesktop->Environment(); }
     void TearDown() override
     {
         if (HasFailure() && FDesktop) std::printf("[ e2e ] %s\n", FDesktop->Log().c_str());
-        LetterBoardTest::TearDown();
-        FProgram.reset();
+        BoardTest::TearDown();
         FDesktop.reset();
     }
-    std::string Pid() const { return std::to_string(FProgram->Pid()); }
+    pid_t ProgramPid() const { return B().Process().Pid(); }
+    std::string Pid() const { return std::to_string(ProgramPid()); }
 
-    std::unique_ptr<AtSpiDesktop> FDesktop;
+    mutable std::unique_ptr<AtSpiDesktop> FDesktop;  // made as the board starts
 };
 
 TEST_F(AccessibleBoard, TheTreeHoldsTheFrameAndEveryTileWhereTheBoardShowsThem)
 {
     Tree T;
-    ASSERT_TRUE(ReadTree(*FDesktop, FProgram->Pid(), T));
+    ASSERT_TRUE(ReadTree(*FDesktop, ProgramPid(), T));
     ExpectBoardShape(T);
     // The frame is the client area where the server has it.
     EXPECT_EQ(T.Frame.X, FOrigin.X);
@@ -207,7 +217,7 @@ TEST_F(AccessibleBoard, WhatLiesUnderAPointIsTheTileTheMouseWouldTake)
     Tree T;
     bool Moved = false;
     for (int Try = 0; Try < 20 && !Moved; ++Try) {
-        ASSERT_TRUE(ReadTree(*FDesktop, FProgram->Pid(), T));
+        ASSERT_TRUE(ReadTree(*FDesktop, ProgramPid(), T));
         Moved = T.Tiles[1].X == RootX(210);
         if (!Moved) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -260,7 +270,7 @@ TEST_F(AccessibleBoard, ADraggedTileTellsWhereItIsAtMostOncePerStepAndEndsWhereI
     EXPECT_EQ(Bounds.back().H, 38);
 
     Tree T;
-    ASSERT_TRUE(ReadTree(*FDesktop, FProgram->Pid(), T));
+    ASSERT_TRUE(ReadTree(*FDesktop, ProgramPid(), T));
     EXPECT_EQ(T.Tiles[0].X, RootX(160));
     EXPECT_EQ(T.Tiles[0].Y, RootY(105));
     for (int I = 1; I < Tiles; ++I) EXPECT_EQ(T.Tiles[static_cast<std::size_t>(I)].Y, RootY(5 + 30 * I));
@@ -277,7 +287,7 @@ TEST_F(AccessibleBoard, TheWindowSaysWhenItIsActivatedAndDeactivated)
     XSync(FDisplay, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Tree T;
-    ASSERT_TRUE(ReadTree(*FDesktop, FProgram->Pid(), T));
+    ASSERT_TRUE(ReadTree(*FDesktop, ProgramPid(), T));
     EXPECT_TRUE(HasStates(T.Frame, {"active"})) << T.Frame.Fields.at("states");
     XSetInputFocus(FDisplay, DefaultRootWindow(FDisplay), RevertToNone, CurrentTime);
     XSync(FDisplay, False);
@@ -312,13 +322,13 @@ TEST_F(BoardWithReaderSwitchedOff, StaysOffTheAccessibilityBusUntilAReaderSwitch
     const std::vector<std::string> Off = FDesktop->Client({"tree", Pid(), "2"});
     ASSERT_FALSE(Off.empty());
     EXPECT_EQ(Off.back().rfind("no application", 0), 0u) << "registered while switched off:\n" << Joined(Off);
-    EXPECT_EQ(DBusLibraries(FProgram->Pid()), "");
+    EXPECT_EQ(DBusLibraries(ProgramPid()), "");
 
     FDesktop->SetEnabled(true);
     Tree T;
-    ASSERT_TRUE(ReadTree(*FDesktop, FProgram->Pid(), T));
+    ASSERT_TRUE(ReadTree(*FDesktop, ProgramPid(), T));
     ExpectBoardShape(T);
-    EXPECT_EQ(DBusLibraries(FProgram->Pid()), "");
+    EXPECT_EQ(DBusLibraries(ProgramPid()), "");
 
     // Off again, and on again: it leaves and comes back.
     FDesktop->SetEnabled(false);
@@ -327,7 +337,7 @@ TEST_F(BoardWithReaderSwitchedOff, StaysOffTheAccessibilityBusUntilAReaderSwitch
     ASSERT_FALSE(Left.empty());
     EXPECT_EQ(Left.back().rfind("no application", 0), 0u) << "still registered:\n" << Joined(Left);
     FDesktop->SetEnabled(true);
-    ASSERT_TRUE(ReadTree(*FDesktop, FProgram->Pid(), T));
+    ASSERT_TRUE(ReadTree(*FDesktop, ProgramPid(), T));
     ExpectCleanClose();
 }
 
