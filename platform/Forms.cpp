@@ -136,7 +136,7 @@ void TForm::Show()
         } catch (const EResNotFound&) {
             // A window without an icon of its own still works; the window system shows its default.
         }
-        FWindow = Application->Host()->CreateWindow({BoundsRect(), AnsiToUtf8(FCaption), Icons});
+        FWindow = Application->Host()->CreateWindow({BoundsRect(), AnsiToUtf8(FCaption), Icons, Font()});
         TPoint Client = FWindow->ClientSize();
         FWindowWidth = -1;  // the whole window needs painting, whatever its size
         ClientResized(Client.X, Client.Y);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Canvas.h"
+#include "platform/Graphics.h"
 #include "platform/IconImage.h"
 #include "platform/MouseMessage.h"
 
@@ -20,6 +21,9 @@ struct TWindowParams {
     // Every image of the program's icon, as the icon file holds them; empty when there is none.
     // Valid only during CreateWindow: a host copies what it keeps.
     std::span<const TIconImage> Icons;
+    // The form's font, for a host that draws the window's title bar itself; as Icons, valid only
+    // during CreateWindow.
+    const TFont* Font = nullptr;
 };
 
 class TWindow {

@@ -75,6 +75,7 @@ private:
     static void Ping(void* Data, xdg_wm_base* WmBase, std::uint32_t Serial);
 
     bool Pop(THostEvent& Event);
+    void FlushWindows();
     // Takes in what the compositor has sent, waiting at most TimeoutMs (-1: until something comes).
     void Read(int TimeoutMs);
     TWaylandWindow* WindowOf(wl_surface* Surface) const;
@@ -83,7 +84,11 @@ private:
     // the message, valid until the next is queued, or nullptr when no window is to have it.
     THostEvent* PushMouse(TMouseAction Action, TMouseButton Button, int WheelDelta);
     void Wheel(std::uint32_t Axis, int Notches);
-    void SetCursor(std::uint32_t Serial);
+    // Shows the theme's cursor of this name over the window under the pointer.
+    void SetCursor(const char* Name);
+    void Hover();
+    // Whether a press is the second of a double click (by the desktop's rules), and records it.
+    bool IsDoubleClick(std::uint32_t Time, TMouseButton Button);
 
     wl_display* FDisplay = nullptr;
     wl_registry* FRegistry = nullptr;
@@ -97,7 +102,9 @@ private:
     std::vector<TOutput> FOutputs;
     int FScale = 1;
     wl_cursor_theme* FCursorTheme = nullptr;
-    int FCursorScale = 0;  // the theme's
+    int FCursorScale = 0;               // the theme's
+    const char* FCursorName = nullptr;  // what the pointer shows over our surface
+    std::uint32_t FEnterSerial = 0;     // of the pointer's entry, which setting a cursor names
     wl_surface* FCursorSurface = nullptr;
 
     std::vector<TWaylandWindow*> FWindows;  // owned by their forms
@@ -106,7 +113,7 @@ private:
     std::size_t FHead = 0;
 
     // The pointer: where it is, over which window, what it pressed on.
-    enum class TGrab { None, Client, Bar, CloseButton };
+    enum class TGrab { None, Client, Button };
     TWaylandWindow* FPointerWindow = nullptr;
     TWaylandWindow* FGrabWindow = nullptr;
     TGrab FGrab = TGrab::None;
