@@ -5,8 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
+#include "platform/FrameBuffer.h"
 #include "platform/IconImage.h"
 #include "platform/MouseMessage.h"
 
@@ -14,6 +13,7 @@
 // decoded, and a sideways wheel is turned into sideways scrolling by the form. A host fills each
 // mouse message from its window system's own state (TMouseMessage says what each field holds).
 
+class TFont;
 class TPaintList;
 struct TWindowParams {
     TRect Outer;          // screen position and outer size, frame included

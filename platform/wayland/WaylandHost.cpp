@@ -18,9 +18,6 @@
 
 namespace {
 
-// What desktops use unless told otherwise: half a second, and a few pixels of hand tremor.
-constexpr std::uint32_t DoubleClickTime = 500;
-constexpr int DoubleClickSlop = 2;
 // A wheel's notch, in the units of a continuous axis.
 constexpr double AxisNotch = 10.0;
 
@@ -117,7 +114,6 @@ void TWaylandHost::Open()
     // A board nobody can drag is no use: a compositor without input is told so, not shown a window.
     if (!FSeat || !FPointer) throw Missing("pointer (it has no seat with a mouse)");
     for (const TOutput& O : FOutputs) FScale = std::max(FScale, O.Scale);
-    FQueue.reserve(256);
 }
 
 void TWaylandHost::Global(void* Data, wl_registry* Registry, std::uint32_t Name, const char* Interface,
@@ -195,9 +191,7 @@ void TWaylandHost::Forget(const TWaylandWindow* Window)
     std::erase(FWindows, Window);
     if (FPointerWindow == Window) FPointerWindow = nullptr;
     if (FGrabWindow == Window) FGrabWindow = nullptr, FGrab = TGrab::None;
-    // Events queued for it go nowhere.
-    for (std::size_t I = FHead; I < FQueue.size(); ++I)
-        if (FQueue[I].Window == Window) FQueue[I].Window = nullptr;
+    FQueue.Forget(Window);
 }
 
 TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
@@ -205,21 +199,6 @@ TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
     for (TWaylandWindow* W : FWindows)
         if (W->Surface() == Surface) return W;
     return nullptr;
-}
-
-void TWaylandHost::Push(const THostEvent& Event)
-{
-    if (FHead == FQueue.size()) FQueue.clear(), FHead = 0;
-    FQueue.push_back(Event);
-}
-
-bool TWaylandHost::Pop(THostEvent& Event)
-{
-    while (FHead < FQueue.size()) {
-        Event = FQueue[FHead++];
-        if (Event.Window) return true;
-    }
-    return false;
 }
 
 [[noreturn]] void TWaylandHost::Lost() const
@@ -275,25 +254,25 @@ void TWaylandHost::FlushWindows()
 
 bool TWaylandHost::PollEvent(THostEvent& Event)
 {
-    if (Pop(Event)) return true;
+    if (FQueue.Pop(Event)) return true;
     FlushWindows();
     Read(0);
-    return Pop(Event);
+    return FQueue.Pop(Event);
 }
 
 bool TWaylandHost::PollReceivedEvent(THostEvent& Event)
 {
-    if (Pop(Event)) return true;
+    if (FQueue.Pop(Event)) return true;
     if (wl_display_dispatch_pending(FDisplay) < 0) Lost();
-    return Pop(Event);
+    return FQueue.Pop(Event);
 }
 
 bool TWaylandHost::WaitEvent(THostEvent& Event)
 {
-    while (!Pop(Event)) {
+    while (!FQueue.Pop(Event)) {
         // Drawing may have taken in events: those are answered before the wait.
         FlushWindows();
-        if (Pop(Event)) break;
+        if (FQueue.Pop(Event)) break;
         Read(-1);
     }
     return true;
@@ -312,8 +291,8 @@ THostEvent* TWaylandHost::PushMouse(TMouseAction Action, TMouseButton Button, in
     TWaylandWindow* W = FGrab == TGrab::Client ? FGrabWindow : FPointerWindow;
     if (!W) return nullptr;
     const TPoint Origin = W->ClientOrigin();
-    Push({THostEventKind::Mouse, W, {Action, Button, Shift(), FX - Origin.X, FY - Origin.Y, WheelDelta}, {}});
-    return &FQueue.back();
+    return &FQueue.Push(
+        {THostEventKind::Mouse, W, {Action, Button, Shift(), FX - Origin.X, FY - Origin.Y, WheelDelta}, {}});
 }
 
 void TWaylandHost::SetCursor(const char* Name)
@@ -378,16 +357,6 @@ void TWaylandHost::Hover()
     TWaylandWindow::THit Hit = W->HitTest({FX, FY});
     SetCursor(Hit.Zone == TWaylandWindow::THit::OnEdge ? EdgeCursor(Hit.Edge) : "left_ptr");
     W->SetBarHover(Hit.Zone == TWaylandWindow::THit::InBar ? Hit.Part : TWaylandTitleBar::TPart::None);
-}
-
-bool TWaylandHost::IsDoubleClick(std::uint32_t Time, TMouseButton Button)
-{
-    bool Double = !FPressWasDouble && FPressed && Button == FPressButton && Time - FPressTime <= DoubleClickTime &&
-                  std::abs(FX - FPressX) <= DoubleClickSlop && std::abs(FY - FPressY) <= DoubleClickSlop;
-    FPressWasDouble = Double;  // the click after a double click starts a new pair
-    FPressed = true, FPressTime = Time, FPressButton = Button;
-    FPressX = FX, FPressY = FY;
-    return Double;
 }
 
 void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, wl_surface* Surface, wl_fixed_t X,
@@ -466,7 +435,7 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
                     return;
                 case THit::InBar:
                     if (Hit.Part == TPart::Caption) {
-                        bool Double = Self->IsDoubleClick(Time, B);
+                        bool Double = Self->FDoubleClick.Press(W, B, Time, {Self->FX, Self->FY});
                         if (B == mbLeft && Double) W->ToggleMaximised();
                         if (B == mbLeft && !Double) W->BeginMove(Self->FSeat, Serial);
                         if (B == mbRight) W->ShowWindowMenu(Self->FSeat, Serial, {Self->FX, Self->FY});
@@ -482,7 +451,7 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
         }
         Self->FButtons.Include(Held);
         if (Self->FGrab != TGrab::Client) return;
-        bool Double = Self->IsDoubleClick(Time, B);
+        bool Double = Self->FDoubleClick.Press(Self->FGrabWindow, B, Time, {Self->FX, Self->FY});
         if (THostEvent* E = Self->PushMouse(maDown, B, 0); E && Double) E->Mouse.Shift.Include(ssDouble);
         return;
     }

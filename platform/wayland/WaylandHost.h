@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DoubleClick.h"
 #include "platform/Host.h"
+#include "platform/HostEventQueue.h"
 #include "platform/wayland/WaylandKeyboard.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
 #include "wayland-protocols/xdg-shell-client-protocol.h"
@@ -36,7 +38,7 @@ public:
     // The largest of the outputs' scales: a window's until it is shown on one.
     int Scale() const { return FScale; }
     int ScaleOf(wl_output* Output) const;
-    void Push(const THostEvent& Event);
+    void Push(const THostEvent& Event) { FQueue.Push(Event); }
     void Forget(const TWaylandWindow* Window);
     // Reads and dispatches until the compositor has sent what a window waits for.
     template <class Done>
@@ -74,7 +76,6 @@ private:
     static void OutputScale(void* Data, wl_output* Output, std::int32_t Factor);
     static void Ping(void* Data, xdg_wm_base* WmBase, std::uint32_t Serial);
 
-    bool Pop(THostEvent& Event);
     void FlushWindows();
     // Takes in what the compositor has sent, waiting at most TimeoutMs (-1: until something comes).
     void Read(int TimeoutMs);
@@ -87,8 +88,6 @@ private:
     // Shows the theme's cursor of this name over the window under the pointer.
     void SetCursor(const char* Name);
     void Hover();
-    // Whether a press is the second of a double click (by the desktop's rules), and records it.
-    bool IsDoubleClick(std::uint32_t Time, TMouseButton Button);
 
     wl_display* FDisplay = nullptr;
     wl_registry* FRegistry = nullptr;
@@ -108,9 +107,8 @@ private:
     wl_surface* FCursorSurface = nullptr;
 
     std::vector<TWaylandWindow*> FWindows;  // owned by their forms
-    // Events made by the listeners, read from FHead on; the storage is kept, so a drag allocates nothing.
-    std::vector<THostEvent> FQueue;
-    std::size_t FHead = 0;
+    // Events made by the listeners.
+    THostEventQueue FQueue{256};
 
     // The pointer: where it is, over which window, what it pressed on.
     enum class TGrab { None, Client, Button };
@@ -121,10 +119,6 @@ private:
     TShiftState FButtons;
     double FAxisRest[2] = {0, 0};
     bool FAxisDiscrete[2] = {false, false};
-    // The last press, to tell a double click.
-    std::uint32_t FPressTime = 0;
-    TMouseButton FPressButton = mbLeft;
-    int FPressX = 0, FPressY = 0;
-    bool FPressWasDouble = false;
-    bool FPressed = false;
+    // Compositors leave double clicks to the program: the desktops' usual rule.
+    TDoubleClick FDoubleClick;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FontEngine.h"
+#include "platform/Rasterizer.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ bool TWaylandTitleBar::SetMaximised(bool Value)
 void TWaylandTitleBar::Paint(const TFrameBuffer& Frame, TPoint Origin, int Width, int Scale) const
 {
     const int S = Scale;
-    TCanvas Canvas(Frame, Bounds(Origin.X, Origin.Y, Width * S, Height * S), Origin);
+    TRasterizer Rasterizer(Frame);
+    TCanvas Canvas(Rasterizer, Bounds(Origin.X, Origin.Y, Width * S, Height * S), Origin);
     auto Fill = [&](const TRect& R, std::uint32_t Pixel) { Canvas.FillRect(Times(R, S), Pixel); };
     Fill({0, 0, Width, Height - 1}, BarPixel);
     Fill({0, Height - 1, Width, Height}, EdgePixel);

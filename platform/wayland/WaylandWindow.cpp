@@ -318,18 +318,9 @@ void TWaylandWindow::Flush()
     FTitleBar->Paint(Buffer.Pixels(), {B * S, B * S}, FClient.X, S);
     const TRect Bar{B * S, B * S, (B + FClient.X) * S, (B + TitleHeight()) * S};
     FStale[1 - FCurrent] = FStale[1 - FCurrent].Union(Bar);
-    Damage(Bar);
+    FDamage.Add(Bar);
     FUncommitted = true;
     if (!FFrameCallback || FAckPending) Commit();
-}
-
-void TWaylandWindow::Damage(const TRect& BufferRect)
-{
-    if (FDamageCount == MaxDamage) {
-        for (int I = 1; I < FDamageCount; ++I) FDamage[0] = FDamage[0].Union(FDamage[I]);
-        FDamageCount = 1;
-    }
-    FDamage[FDamageCount++] = BufferRect;
 }
 
 TWaylandBuffer& TWaylandWindow::Writable()
@@ -341,8 +332,8 @@ TWaylandBuffer& TWaylandWindow::Writable()
         FCurrent = 0;
         FStale[0] = FStale[1] = {};
         Redraw(*FBuffers[0]);
-        FDamageCount = 0;
-        Damage({0, 0, Size.X, Size.Y});
+        FDamage.Clear();
+        FDamage.Add({0, 0, Size.X, Size.Y});
         FUncommitted = true;
         FShapeShown = false;
         return *FBuffers[0];
@@ -377,7 +368,7 @@ void TWaylandWindow::Present(std::span<const TRect> Rects)
         const TRect Shown = C.Offset(Origin.X, Origin.Y);
         const TRect InBuffer{Shown.Left * FScale, Shown.Top * FScale, Shown.Right * FScale, Shown.Bottom * FScale};
         FStale[1 - FCurrent] = FStale[1 - FCurrent].Union(InBuffer);
-        Damage(InBuffer);
+        FDamage.Add(InBuffer);
         FUncommitted = true;
     }
     if (FUncommitted && (!FFrameCallback || FAckPending)) Commit();
@@ -395,9 +386,7 @@ void TWaylandWindow::Commit()
     }
     if (FUncommitted) {
         wl_surface_attach(FSurface, Buffer.Handle(), 0, 0);
-        for (int I = 0; I < FDamageCount; ++I)
-            wl_surface_damage_buffer(FSurface, FDamage[I].Left, FDamage[I].Top, FDamage[I].Width(),
-                                     FDamage[I].Height());
+        for (const TRect& R : FDamage) wl_surface_damage_buffer(FSurface, R.Left, R.Top, R.Width(), R.Height());
         Buffer.Attached();
     }
     if (!FShapeShown) {
@@ -417,7 +406,7 @@ void TWaylandWindow::Commit()
     }
     wl_surface_commit(FSurface);
     FUncommitted = false;
-    FDamageCount = 0;
+    FDamage.Clear();
 }
 
 // The compositor has shown the last commit: paint made since then goes now, in one commit.

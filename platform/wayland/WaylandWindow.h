@@ -13,6 +13,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Host.h"
+#include "platform/RectList.h"
 #include "platform/wayland/WaylandBuffer.h"
 #include "platform/wayland/WaylandTitleBar.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
@@ -101,7 +102,6 @@ private:
     void Redraw(TWaylandBuffer& Buffer);
     // Shows the title bar's new look.
     void RepaintBar();
-    void Damage(const TRect& BufferRect);
     void Commit();
 
     TWaylandHost& FHost;
@@ -142,7 +142,5 @@ private:
     TRect FStale[2];            // per buffer, what the other holds newer than it, in buffer pixels
     bool FUncommitted = false;  // the current buffer holds what the compositor has not been given
     bool FShapeShown = false;   // the compositor has the buffers' size, scale and title bar
-    static constexpr int MaxDamage = 8;
-    TRect FDamage[MaxDamage];
-    int FDamageCount = 0;
+    TRectList FDamage;          // buffer pixels
 };

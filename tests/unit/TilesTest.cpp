@@ -3,7 +3,6 @@
 
 #include "BlendReference.h"
 #include "BoardFixture.h"
-#include "platform/Canvas.h"
 #include "platform/FontEngine.h"
 #include "platform/Screen.h"
 
@@ -106,16 +105,21 @@ TEST_F(BoardTest, ATileOverThePlainBackgroundIsItsGlyphBlendedOnce)
     TLabel* Lone = Tile(3);
     Lone->SetBounds(200, 200, Lone->Width(), Lone->Height());  // clear of the column, where tiles overlap
     const TGlyphMask& Mask = TFontEngine::Instance().Mask(*Lone->Font(), Lone->Caption());
-    std::vector<std::uint32_t> Want(static_cast<std::size_t>(Mask.Width) * Mask.Height, ColorToPixel(clBtnFace));
-    ReferenceDraw(Want, Mask.Width, Mask, 0, 0, ColorToPixel(Lone->Font()->Color()), {0, 0, Mask.Width, Mask.Height});
-    for (int Pass = 0; Pass < 2; ++Pass) {  // the second paint may reuse what the first prepared
-        Form1->InvalidateRect(Lone->BoundsRect());
-        Form1->Update();
-        int Wrong = 0;
-        for (int Y = 0; Y < std::min(Mask.Height, Lone->Height()); ++Y)
-            for (int X = 0; X < std::min(Mask.Width, Lone->Width()); ++X)
-                Wrong += Window().Pixel(Lone->Left() + X, Lone->Top() + Y) != Want[Y * Mask.Width + X];
-        EXPECT_EQ(Wrong, 0) << "pass " << Pass;
+    // Its own colour, then another: what was prepared for the first must not show in the second.
+    for (TColor Color : {Lone->Font()->Color(), TColor{0x3C8CDC}}) {
+        SCOPED_TRACE(Color);
+        Lone->Font()->SetColor(Color);
+        std::vector<std::uint32_t> Want(static_cast<std::size_t>(Mask.Width) * Mask.Height, ColorToPixel(clBtnFace));
+        ReferenceDraw(Want, Mask.Width, Mask, 0, 0, ColorToPixel(Color), {0, 0, Mask.Width, Mask.Height});
+        for (int Pass = 0; Pass < 2; ++Pass) {  // the second paint may reuse what the first prepared
+            Form1->InvalidateRect(Lone->BoundsRect());
+            Form1->Update();
+            int Wrong = 0;
+            for (int Y = 0; Y < std::min(Mask.Height, Lone->Height()); ++Y)
+                for (int X = 0; X < std::min(Mask.Width, Lone->Width()); ++X)
+                    Wrong += Window().Pixel(Lone->Left() + X, Lone->Top() + Y) != Want[Y * Mask.Width + X];
+            EXPECT_EQ(Wrong, 0) << "pass " << Pass;
+        }
     }
 }
 
@@ -152,4 +156,19 @@ TEST(ScaledBoardTest, StoredSizeAndFontsFollowTheScreen)
             EXPECT_EQ(Board.Tile(I)->Font()->Size(), 24);
         }
     }
+}
+
+// A label follows its parent's font until its own is changed: the tiles, whose size FormCreate sets,
+// keep theirs when the form's font changes; a new label takes the form's, and then its own.
+TEST_F(BoardTest, TilesKeepTheirOwnFontWhenTheFormsChanges)
+{
+    TLabel* Plain = Form1->Create<TLabel>();
+    Plain->SetParent(Form1);
+    EXPECT_EQ(Plain->Font()->Height(), -11);
+    Form1->Font()->SetHeight(-20);
+    EXPECT_EQ(Plain->Font()->Height(), -20) << "a label with no font of its own follows the form's";
+    for (int I = 1; I <= tiles::Count; ++I) EXPECT_EQ(Tile(I)->Font()->Height(), -32) << I;
+    Plain->Font()->SetHeight(-15);
+    Form1->Font()->SetHeight(-25);
+    EXPECT_EQ(Plain->Font()->Height(), -15) << "once its own is set, it is kept";
 }
