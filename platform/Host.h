@@ -14,6 +14,7 @@
 // decoded, and a sideways wheel is turned into sideways scrolling by the form. A host fills each
 // mouse message from its window system's own state (TMouseMessage says what each field holds).
 
+class TFont;
 class TPaintList;
 
 // Who the program is to the desktop, which groups its windows and finds its launcher and icon by it.
@@ -29,6 +30,9 @@ struct TWindowParams {
     // Valid only during CreateWindow: a host copies what it keeps.
     std::span<const TIconImage> Icons;
     TProgramIdentity Identity = {};
+    // The form's font, for a host that draws the window's title bar itself; as Icons, valid only
+    // during CreateWindow.
+    const TFont* Font = nullptr;
 };
 
 class TWindow {
@@ -49,7 +53,7 @@ public:
     virtual TPoint ClientSize() = 0;
     // Where the client area's top-left corner is on the screen; where the window system tells no
     // position, where it is in the window.
-    virtual TPoint ClientOrigin() const { return {}; }
+    virtual TPoint ClientOnScreen() const { return {}; }
 };
 
 // Input: a descriptor watched with WatchInput can be read.

@@ -368,7 +368,7 @@ void TAtSpiBridge::SendMoves(TFormListener& L, std::vector<std::uint8_t>& Moved,
 {
     TForm* Form = L.Form();
     if (!FEmbedded || !Form || !Form->Window()) return;
-    const TPoint Origin = Form->Window()->ClientOrigin();
+    const TPoint Origin = Form->Window()->ClientOnScreen();
     const int Count = std::min(Form->ControlCount(), static_cast<int>(Moved.size()));
     for (int I = 0; I < Count; ++I) {
         if (!All && !Moved[static_cast<std::size_t>(I)]) continue;
@@ -508,7 +508,7 @@ TRect TAtSpiBridge::Extents(const TObject& O, std::uint32_t CoordType) const
     TForm* Form = O.Listener->Form();
     TWindow* Window = Form->Window();
     if (!Window) return {};
-    const TPoint Origin = CoordType == CoordScreen ? Window->ClientOrigin() : TPoint{};
+    const TPoint Origin = CoordType == CoordScreen ? Window->ClientOnScreen() : TPoint{};
     const TPoint Size = Window->ClientSize();
     const TRect R = O.Kind == TObject::Form ? TRect{0, 0, Size.X, Size.Y} : O.Control->BoundsRect();
     return R.Offset(Origin.X, Origin.Y);

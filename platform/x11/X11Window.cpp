@@ -139,7 +139,7 @@ bool TX11Window::Draw(const TPaintList& List)
     return FDrawing->Draw(List);
 }
 
-TPoint TX11Window::ClientOrigin() const
+TPoint TX11Window::ClientOnScreen() const
 {
     // Asked only by assistive technology, seldom: the server's answer, wherever a window manager put us.
     int X = 0, Y = 0;
