@@ -141,7 +141,7 @@ void TForm::Show()
             // A window without an icon of its own still works; the window system shows its default.
         }
         FWindow = Application->Host()->CreateWindow(
-            {BoundsRect(), AnsiToUtf8(FCaption), Icons, Application->Identity(), Font()});
+            {BoundsRect(), AnsiToUtf8(FCaption), Icons, Application->Identity(), Font(), this});
         TPoint Client = FWindow->ClientSize();
         WindowResized(Client.X, Client.Y);  // the whole window needs painting, whatever its size
     }

@@ -23,6 +23,7 @@ struct TProgramIdentity {
     std::string AppId;  // the name of its desktop entry, reverse-DNS: the app id on Wayland
 };
 
+class TWinControl;
 struct TWindowParams {
     TRect Outer;          // screen position and outer size, frame included
     std::string Caption;  // UTF-8
@@ -33,6 +34,9 @@ struct TWindowParams {
     // The form's font, for a host that draws the window's title bar itself; as Icons, valid only
     // during CreateWindow.
     const TFont* Font = nullptr;
+    // The control whose children the window shows, for a window system that asks the window itself
+    // what assistive technology may learn of them. Outlives the window.
+    TWinControl* Content = nullptr;
 };
 
 class TWindow {

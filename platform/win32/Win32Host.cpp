@@ -3,6 +3,7 @@
 #include "platform/win32/Win32Host.h"
 
 #include "platform/SysUtils.h"
+#include "platform/win32/Win32Accessible.h"
 #include "platform/win32/Win32Dpi.h"
 #include "platform/win32/Win32Icons.h"
 #include "platform/win32/Win32Text.h"
@@ -119,5 +120,7 @@ void TWin32Host::ShowError(const std::string& Title, const std::string& Text)
     MessageBoxW(Owner, Utf8ToUtf16(Text).c_str(), Utf8ToUtf16(Title).c_str(), MB_OK | MB_ICONERROR);
     FShowingError = false;
 }
+
+std::unique_ptr<TAccessibility> TWin32Host::CreateAccessibility() { return CreateWin32Accessibility(); }
 
 std::unique_ptr<THost> CreateDefaultHost() { return std::make_unique<TWin32Host>(); }

@@ -23,6 +23,7 @@ public:
     bool PollReceivedEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
     void ShowError(const std::string& Title, const std::string& Text) override;
+    std::unique_ptr<TAccessibility> CreateAccessibility() override;
 
     // The window class, named after the program and registered for the first window with its
     // icons, the program's, as the class icons Explorer's taskbar and the caption show.

@@ -35,7 +35,7 @@ std::string LastErrorText()
 
 }  // namespace
 
-TWin32Window::TWin32Window(TWin32Host& Host, const TWindowParams& Params) : FHost(Host)
+TWin32Window::TWin32Window(TWin32Host& Host, const TWindowParams& Params) : FHost(Host), FContent(Params.Content)
 {
     const wchar_t* Class = Host.WindowClass(Params.Identity, Params.Icons);
     // The stored size is the outer one, frame and caption included, as CreateWindowExW takes it.
@@ -162,6 +162,13 @@ bool TWin32Window::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRE
         case WM_RBUTTONUP: Mouse(Message, WParam, LParam); return true;
         case WM_MOUSEWHEEL: Wheel(false, WParam, LParam); return true;
         case WM_MOUSEHWHEEL: Wheel(true, WParam, LParam); return true;
+        case WM_GETOBJECT: return FAccessible.Answer(FHandle, FContent, WParam, LParam, Result);
+        case WM_ACTIVATE: {
+            THostEvent E;
+            E.Kind = LOWORD(WParam) == WA_INACTIVE ? THostEventKind::Deactivated : THostEventKind::Activated;
+            Push(E);
+            return false;  // the system still gives the window the keyboard focus
+        }
         case WM_CAPTURECHANGED:
             if (PointerIn<std::remove_pointer_t<HWND>>(LParam) != FHandle) CaptureLost();
             return true;

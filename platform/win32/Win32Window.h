@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/Host.h"
+#include "platform/win32/Win32Accessible.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Frame.h"
 #include "platform/win32/Win32Input.h"
@@ -38,4 +39,6 @@ private:
     TPoint FClient;
     std::unique_ptr<TWin32Frame> FFrame;
     TMouseTranslator FMouse;
+    TWinControl* FContent;
+    TWin32AccessibleClient FAccessible;
 };
