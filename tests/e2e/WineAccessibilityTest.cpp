@@ -34,7 +34,7 @@ protected:
         std::vector<std::string> Argv = {WineCommand(), MSAA_CLIENT_EXE};
         Argv.insert(Argv.end(), Args.begin(), Args.end());
         pid_t Pid = Spawn(Argv, WineEnvironment(DisplayString(FDisplay), Locale()), FDir.File("client.txt"),
-                               FDir.File("client.err"));
+                          FDir.File("client.err"));
         if (!WaitForExit(Pid, std::chrono::milliseconds(30000))) EndProcess(Pid, false);
         std::vector<std::string> Lines;
         std::istringstream In(ReadFile(FDir.File("client.txt")));
@@ -125,8 +125,8 @@ TEST_F(AccessibleWineBoard, WhatLiesUnderAPointIsTheTopmostTileAndFollowsADrag)
         int X, Y;
         const char* Want;
     };
-    const Case Cases[] = {{14, 20, "at 1"}, {14, 37, "at 2"}, {14, 50, "at 2"}, {400, 300, "at 0"},
-                          {-20, 20, "at none"}};
+    const Case Cases[] = {
+        {14, 20, "at 1"}, {14, 37, "at 2"}, {14, 50, "at 2"}, {400, 300, "at 0"}, {-20, 20, "at none"}};
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::to_string(C.X) + "," + std::to_string(C.Y));
         const std::vector<std::string> Out = Client({"at", std::to_string(RootX(C.X)), std::to_string(RootY(C.Y))});
@@ -144,6 +144,37 @@ TEST_F(AccessibleWineBoard, WhatLiesUnderAPointIsTheTopmostTileAndFollowsADrag)
     const std::vector<std::string> Out = Client({"at", std::to_string(RootX(170)), std::to_string(RootY(115))});
     ASSERT_FALSE(Out.empty());
     EXPECT_EQ(Out.back(), "at 1");
+    ExpectCleanClose();
+}
+
+TEST_F(AccessibleWineBoard, ADraggedTileRaisesLocationChangeAtMostOncePerStep)
+{
+    TempDir Watch;
+    const std::string Output = Watch.File("events.txt");
+    pid_t Watcher = Spawn({WineCommand(), MSAA_CLIENT_EXE, "watch", "1.5"},
+                          WineEnvironment(DisplayString(FDisplay), Locale()), Output, Output + ".err");
+    bool Ready = false;
+    for (int Try = 0; Try < 300 && !Ready; ++Try) {
+        Ready = ReadFile(Output).find("ready") != std::string::npos;
+        if (!Ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(Ready) << ReadFile(Output) << ReadFile(Output + ".err");
+    constexpr int Steps = 10;
+    Drag(FDisplay, RootX(14), RootY(20), RootX(164), RootY(120), Steps);
+    if (!WaitForExit(Watcher, std::chrono::milliseconds(40000))) EndProcess(Watcher, false);
+    std::istringstream In(ReadFile(Output));
+    int Moves = 0;
+    std::string Lines;
+    for (std::string L; std::getline(In, L);) {
+        Lines += L + "\n";
+        long Child = 0;
+        if (std::sscanf(L.c_str(), "location %ld", &Child) != 1) continue;
+        ++Moves;
+        EXPECT_EQ(Child, 1) << "another tile said it moved";
+    }
+    EXPECT_GE(Moves, 1) << Lines;
+    // One motion message a step moves the tile twice (across, then down): one paint, one event.
+    EXPECT_LE(Moves, Steps + 1) << Lines;
     ExpectCleanClose();
 }
 

@@ -1,6 +1,8 @@
 // A screen reader's view of the running board through MSAA, one line per fact for the Wine tests:
 //   msaa_client tree        the client object of the window titled Form1 and its children
 //   msaa_client at X Y      what accHitTest finds at a screen point
+//   msaa_client watch S     the window's EVENT_OBJECT_LOCATIONCHANGE events, until S seconds pass
+//                           without one after the first (or 30 s without any)
 #include <windows.h>
 
 #include <ole2.h>
@@ -49,6 +51,42 @@ void Describe(IAccessible* Acc, long Id, const char* Kind)
                 Named == S_OK ? "yes" : "no", X, Y, W, H, SUCCEEDED(Located) ? "" : " (failed)");
 }
 
+HWND Watched = nullptr;
+DWORD LastEvent = 0;
+
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD Event, HWND Window, LONG Object, LONG ChildId, DWORD, DWORD)
+{
+    if (Event != EVENT_OBJECT_LOCATIONCHANGE || Window != Watched || Object != OBJID_CLIENT) return;
+    std::printf("location %ld\n", static_cast<long>(ChildId));
+    std::fflush(stdout);
+    LastEvent = GetTickCount();
+}
+
+void Watch(HWND Window, double Quiet)
+{
+    Watched = Window;
+    DWORD Process = 0;
+    GetWindowThreadProcessId(Window, &Process);
+    HWINEVENTHOOK Hook = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, nullptr, OnEvent,
+                                         Process, 0, WINEVENT_OUTOFCONTEXT);
+    if (!Hook) {
+        std::printf("no event hook\n");
+        return;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const DWORD Start = GetTickCount(), QuietMs = static_cast<DWORD>(Quiet * 1000);
+    for (;;) {
+        const DWORD Now = GetTickCount();
+        if (LastEvent ? Now - LastEvent > QuietMs : Now - Start > 30000) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG Message;
+        while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&Message);
+    }
+    UnhookWinEvent(Hook);
+    std::printf("done\n");
+}
+
 }  // namespace
 
 int main(int Argc, char** Argv)
@@ -78,6 +116,8 @@ int main(int Argc, char** Argv)
         std::printf("children %ld\n", Count);
         Describe(Acc, CHILDID_SELF, "client");
         for (long I = 1; I <= Count; ++I) Describe(Acc, I, "tile");
+    } else if (Command == "watch" && Argc == 3) {
+        Watch(Window, std::atof(Argv[2]));
     } else if (Command == "at" && Argc == 4) {
         VARIANT Hit;
         VariantInit(&Hit);
