@@ -3,7 +3,11 @@
 // always arrives.
 #include "platform/x11/X11Host.h"
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/HostChoice.h"
 #include "platform/SysUtils.h"
@@ -31,16 +35,11 @@ TX11Host::~TX11Host()
 
 void TX11Host::Open()
 {
-    if (DisplayName().empty()) {
-        const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-        if (Wayland && *Wayland)
-            throw EPlatformError("cannot open a window: no X display (DISPLAY is not set; under Wayland the "
-                                 "program needs XWayland)");
-        throw EPlatformError("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-    }
+    if (DisplayName().empty()) throw EPlatformError("cannot open a window: no X display (DISPLAY is not set)");
     InstallXErrorHandlers();
     FDisplay = XOpenDisplay(nullptr);
     if (!FDisplay) throw EPlatformError("cannot open display " + DisplayName());
+    MarkLossOf(FDisplay, FLost);
     FVisual = std::make_unique<TX11Visual>(FDisplay, DefaultScreen(FDisplay));
     FAtoms.Intern(FDisplay);
     FSharedFrames = FSharedFrames && XShmQueryExtension(FDisplay);
@@ -148,8 +147,14 @@ bool TX11Host::Translate(XEvent& In, THostEvent& Out)
     }
 }
 
+void TX11Host::ThrowIfLost() const
+{
+    if (FLost) throw EPlatformError("lost the connection to display " + std::string(DisplayString(FDisplay)));
+}
+
 bool TX11Host::PollEvent(THostEvent& Event)
 {
+    ThrowIfLost();
     XEvent In;
     while (XPending(FDisplay)) {
         XNextEvent(FDisplay, &In);
@@ -162,6 +167,7 @@ bool TX11Host::PollEvent(THostEvent& Event)
 // between events costs no call to the kernel, nor to Xlib: the queue's length is a field.
 bool TX11Host::PollReceivedEvent(THostEvent& Event)
 {
+    ThrowIfLost();
     XEvent In;
     while (QLength(FDisplay) > 0) {
         XNextEvent(FDisplay, &In);
@@ -170,11 +176,19 @@ bool TX11Host::PollReceivedEvent(THostEvent& Event)
     return false;
 }
 
+// The wait is ours, not XNextEvent's: Xlib cannot come back from a connection lost while it waits.
 bool TX11Host::WaitEvent(THostEvent& Event)
 {
     XEvent In;
     for (;;) {
-        XNextEvent(FDisplay, &In);  // a lost connection ends in the I/O error handler
+        // XPending sends what the last paint asked for and takes in what has come.
+        while (!FLost && QLength(FDisplay) == 0 && XPending(FDisplay) == 0) {
+            pollfd Connection{ConnectionNumber(FDisplay), POLLIN, 0};
+            if (poll(&Connection, 1, -1) < 0 && errno != EINTR)
+                throw EPlatformError(std::string("cannot wait for the X server: ") + std::strerror(errno));
+        }
+        ThrowIfLost();
+        XNextEvent(FDisplay, &In);
         if (Translate(In, Event)) return true;
     }
 }
