@@ -31,7 +31,7 @@ TEST_F(LetterBoardTest, DeleteWindowMessageEndsTheProgramCleanly)
     RecordProperty("close_ms", static_cast<int>(Took.count()));
 }
 
-// A click leaves a message in flight (with SDL, a wake-up); the close after it is as clean.
+// A click leaves a message in flight; the close after it is as clean.
 TEST_F(LetterBoardTest, DeleteWindowMessageAfterAClickEndsTheProgramCleanly)
 {
     MoveTo(FDisplay, RootX(300), RootY(300));

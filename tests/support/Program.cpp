@@ -22,7 +22,7 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& Add)
     const char* Lsan = std::getenv("LSAN_OPTIONS");
     All.push_back(std::string("LSAN_OPTIONS=") + (Lsan && *Lsan ? std::string(Lsan) + ":" : "") +
                   "suppressions=" TEST_LSAN_SUPPRESSIONS ":print_suppressions=0");
-    return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "ASAN_OPTIONS", "LSAN_OPTIONS"}, All);
+    return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "ASAN_OPTIONS", "LSAN_OPTIONS"}, All);
 }
 
 const char* ProgramPath() { return LETTERBOARD_EXE; }
