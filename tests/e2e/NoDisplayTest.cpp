@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "AppFixture.h"
 #include "Program.h"
 
 namespace e2e {
