@@ -13,7 +13,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/Accessible.h"
 #include "platform/SysUtils.h"
+#include "platform/atspi/AtSpiBridge.h"
 #include "platform/wayland/WaylandWindow.h"
 
 namespace {
@@ -201,6 +203,16 @@ TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
     return nullptr;
 }
 
+bool TWaylandHost::WatchInput(int Fd, bool Watch)
+{
+    std::erase_if(FInputs, [Fd](const pollfd& P) { return P.fd == Fd; });
+    if (Watch) FInputs.push_back({Fd, POLLIN, 0});
+    FWaitSet.reserve(FInputs.size() + 1);
+    return true;
+}
+
+std::unique_ptr<TAccessibility> TWaylandHost::CreateAccessibility() { return CreateAtSpiBridge(); }
+
 [[noreturn]] void TWaylandHost::Lost() const
 {
     int Failure = errno;
@@ -237,9 +249,14 @@ void TWaylandHost::Read(int TimeoutMs)
         poll(&Out, 1, -1);
     }
     int Ready;
-    do Ready = poll(&Fd, 1, TimeoutMs);
+    FWaitSet.clear();
+    FWaitSet.push_back(Fd);
+    FWaitSet.insert(FWaitSet.end(), FInputs.begin(), FInputs.end());
+    do Ready = poll(FWaitSet.data(), FWaitSet.size(), TimeoutMs);
     while (Ready < 0 && errno == EINTR);
-    if (Ready > 0) {
+    for (std::size_t I = 1; Ready > 0 && I < FWaitSet.size(); ++I)
+        if (FWaitSet[I].revents != 0) Push({THostEventKind::Input, nullptr, {}, {}, FWaitSet[I].fd});
+    if (Ready > 0 && FWaitSet[0].revents != 0) {
         if (wl_display_read_events(FDisplay) < 0) Lost();
     } else {
         wl_display_cancel_read(FDisplay);

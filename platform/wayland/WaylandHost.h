@@ -2,6 +2,7 @@
 // seat's pointer for the mouse and its keyboard's modifiers.
 #pragma once
 
+#include <poll.h>
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
@@ -28,6 +29,8 @@ public:
     bool PollEvent(THostEvent& Event) override;
     bool PollReceivedEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
+    bool WatchInput(int Fd, bool Watch) override;
+    std::unique_ptr<TAccessibility> CreateAccessibility() override;
 
     // What the windows need of the connection.
     wl_display* Display() const { return FDisplay; }
@@ -109,6 +112,8 @@ private:
     std::vector<TWaylandWindow*> FWindows;  // owned by their forms
     // Events made by the listeners.
     THostEventQueue FQueue{256};
+    std::vector<pollfd> FInputs;   // watched beside the connection
+    std::vector<pollfd> FWaitSet;  // the connection and FInputs, kept so that a wait does not allocate
 
     // The pointer: where it is, over which window, what it pressed on.
     enum class TGrab { None, Client, Button };

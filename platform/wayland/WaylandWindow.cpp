@@ -171,11 +171,13 @@ void TWaylandWindow::ToplevelConfigure(void* Data, xdg_toplevel*, std::int32_t W
     auto* Self = static_cast<TWaylandWindow*>(Data);
     Self->FPendingSize = {std::max(0, Width), std::max(0, Height)};
     TState S;
+    bool Activated = false;
     const auto* First = static_cast<const std::uint32_t*>(States->data);
     for (std::size_t I = 0; I < States->size / sizeof(std::uint32_t); ++I) {
         switch (First[I]) {
             case XDG_TOPLEVEL_STATE_MAXIMIZED: S.Maximized = true; break;
             case XDG_TOPLEVEL_STATE_FULLSCREEN: S.Fullscreen = true; break;
+            case XDG_TOPLEVEL_STATE_ACTIVATED: Activated = true; break;
             case XDG_TOPLEVEL_STATE_TILED_LEFT:
             case XDG_TOPLEVEL_STATE_TILED_RIGHT:
             case XDG_TOPLEVEL_STATE_TILED_TOP:
@@ -184,6 +186,9 @@ void TWaylandWindow::ToplevelConfigure(void* Data, xdg_toplevel*, std::int32_t W
         }
     }
     Self->FPendingState = S;
+    if (Activated == Self->FActivated) return;
+    Self->FActivated = Activated;
+    Self->FHost.Push({Activated ? THostEventKind::Activated : THostEventKind::Deactivated, Self, {}, {}});
 }
 
 void TWaylandWindow::DecorationConfigure(void* Data, zxdg_toplevel_decoration_v1*, std::uint32_t Mode)

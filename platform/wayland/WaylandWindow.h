@@ -45,6 +45,9 @@ public:
     int Border() const;
     int TitleHeight() const { return FTitleBar && !FBarHidden ? TWaylandTitleBar::Height : 0; }
     TPoint ClientOrigin() const { return {Border(), Border() + TitleHeight()}; }
+    // The compositor tells no position on the screen: where the client area is in the window as
+    // the user sees it, below the title bar.
+    TPoint ClientOnScreen() const override { return {0, TitleHeight()}; }
     // What lies at a point of the surface: the client area, a part of the title bar, or an edge
     // to resize by (the xdg_toplevel resize edge).
     struct THit {
@@ -114,6 +117,7 @@ private:
     std::optional<TWaylandTitleBar> FTitleBar;
     std::vector<wl_output*> FEntered;  // the outputs the surface shows on
     bool FConfigured = false;
+    bool FActivated = false;
     TPoint FClient;                     // logical pixels, as the board has them
     std::vector<std::uint32_t> FFrame;  // the board's pixels
     TPoint FFrameSize;                  // as painted: the client's size when the board last painted
