@@ -37,6 +37,10 @@ foreach(line IN LISTS lines)
     add_test(\${name} \"\${program}\" \"--gtest_filter=\${suite}.*\")
     set_tests_properties(\${name} PROPERTIES FIXTURES_REQUIRED wine LABELS \"windows;e2e\" TIMEOUT 300
       ENVIRONMENT \"\${environment}\" WORKING_DIRECTORY [==[${wine_e2e_dir}]==])
+    # Its MSAA client finds the board by its title, among every Wine program of the run: alone.
+    if(suite STREQUAL \"AccessibleWineBoard\")
+      set_tests_properties(\${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
   endif()
 endforeach()
 ")
