@@ -45,6 +45,7 @@ void TApplication::Initialize()
     try {
         FHost->Open();
         Screen->SetPixelsPerInch(FHost->PixelsPerInch());
+        TakeSystemColors();
     } catch (const std::exception& E) {
         HandleException(E);
     }
@@ -56,8 +57,7 @@ void TApplication::LoadForm(TForm& Form)
         Form.Load();
     } catch (const EReadError& E) {
         // A form that does not read cannot be shown half made.
-        std::fprintf(stderr, "%s: %s\n", ProgramName(), E.what());
-        Terminate(1);
+        Fail(E);
     } catch (const std::exception& E) {
         HandleException(E);
     }
@@ -71,12 +71,26 @@ void TApplication::Terminate(int Code)
 
 void TApplication::HandleException(const std::exception& E)
 {
+    if (dynamic_cast<const EPlatformError*>(&E)) return Fail(E);
     std::fprintf(stderr, "%s: %s\n", ProgramName(), E.what());
-    if (dynamic_cast<const EPlatformError*>(&E)) {
-        Terminate(1);
-        return;
-    }
     if (FMainForm && FMainForm->Window()) FHost->ShowError(AnsiToUtf8(FMainForm->Caption()), E.what());
+}
+
+void TApplication::Fail(const std::exception& E)
+{
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), E.what());
+    if (!FTerminated) FHost->ShowFatalError(ProgramName(), E.what());
+    Terminate(1);
+}
+
+void TApplication::TakeSystemColors()
+{
+    ResetSystemColors();
+    for (TColor Color : SystemColorList())
+        if (TColor Value; FHost->SystemColor(Color, Value)) SetSystemColor(Color, Value);
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (auto* Form = dynamic_cast<TForm*>(Component(I)))
+            Form->InvalidateRect({0, 0, Form->Width(), Form->Height()});
 }
 
 TForm* TApplication::FormOf(const TWindow* Window) const
@@ -89,6 +103,7 @@ TForm* TApplication::FormOf(const TWindow* Window) const
 
 void TApplication::Dispatch(const THostEvent& Event)
 {
+    if (Event.Kind == THostEventKind::SystemColorsChanged) return TakeSystemColors();
     TForm* Form = FormOf(Event.Window);
     if (!Form) return;
     switch (Event.Kind) {
@@ -96,6 +111,7 @@ void TApplication::Dispatch(const THostEvent& Event)
         case THostEventKind::Resized: Form->ClientResized(Event.Area.Width(), Event.Area.Height()); break;
         case THostEventKind::Exposed: Form->InvalidateRect(Event.Area); break;
         case THostEventKind::CloseRequested: Form->Close(); break;
+        case THostEventKind::SystemColorsChanged: break;
     }
 }
 
@@ -137,8 +153,7 @@ void TApplication::Run()
     try {
         FMainForm->Show();
     } catch (const std::exception& E) {
-        HandleException(E);
-        Terminate(1);
+        Fail(E);
         return;
     }
     THostEvent Event;
@@ -148,8 +163,7 @@ void TApplication::Run()
             try {
                 if (!FHost->WaitEvent(Event)) break;
             } catch (const std::exception& E) {
-                HandleException(E);
-                Terminate(1);
+                Fail(E);
                 break;
             }
         }
