@@ -3,10 +3,8 @@
 
 #include <cstdint>
 
-#include "forms/Unit1.h"
-#include "platform/Application.h"
 #include "platform/StdCtrls.h"
-#include "platform/Units.h"
+#include "tests/support/HeadlessBoard.h"
 
 enum TExtraLayout { elStackedAway, elSpread };
 
@@ -15,9 +13,6 @@ public:
     // Labels beyond the form's own fifteen are set up as FormCreate sets up a tile.
     explicit TBenchBoard(int Labels = 15, TExtraLayout Layout = elStackedAway)
     {
-        InitializeUnits();
-        Application->Initialize();
-        Application->CreateForm(Form1);
         std::uint32_t Seed = 12345;
         auto Next = [&Seed](int Range) {
             Seed = Seed * 1103515245u + 12345u;
@@ -45,10 +40,8 @@ public:
             Lab->SetTransparent(true);
             Lab->Font()->SetColor(Next(1 << 24));
         }
-        Form1->Show();
         Form1->Update();
     }
-    ~TBenchBoard() { FinalizeUnits(); }
     TBenchBoard(const TBenchBoard&) = delete;
     TBenchBoard& operator=(const TBenchBoard&) = delete;
 
@@ -58,4 +51,7 @@ public:
         for (const TRect& R : Form1->InvalidRects()) Area += static_cast<long long>(R.Width()) * R.Height();
         return Area;
     }
+
+private:
+    THeadlessBoard FBoard;
 };

@@ -156,7 +156,7 @@ void TForm::ClientResized(int AWidth, int AHeight)
     FWindowHeight = AHeight;
     SetIndexArea({0, 0, FWindowWidth, FWindowHeight});
     UpdateScrollBars();
-    FInvalidCount = 0;
+    FInvalid.Clear();
     InvalidateRect({0, 0, FWindowWidth, FWindowHeight});
 }
 
@@ -342,22 +342,7 @@ void TForm::InvalidateRect(const TRect& R)
 {
     TRect Area = R.Intersection({0, 0, FWindowWidth, FWindowHeight});
     if (Area.IsEmpty()) return;
-    // Overlapping rectangles merge, and a full list folds into one, so adding never allocates.
-    for (int I = 0; I < FInvalidCount;) {
-        if (FInvalid[I].Intersects(Area)) {
-            Area = Area.Union(FInvalid[I]);
-            FInvalid[I] = FInvalid[--FInvalidCount];
-            I = 0;
-        } else {
-            ++I;
-        }
-    }
-    if (FInvalidCount == MaxInvalid) {
-        for (int I = 1; I < FInvalidCount; ++I) FInvalid[0] = FInvalid[0].Union(FInvalid[I]);
-        Area = Area.Union(FInvalid[0]);
-        FInvalidCount = 0;
-    }
-    FInvalid[FInvalidCount++] = Area;
+    FInvalid.Add(Area);
 }
 
 void TForm::PaintArea(TCanvas& Canvas, const TRect& R)
@@ -378,24 +363,23 @@ void TForm::PaintArea(TCanvas& Canvas, const TRect& R)
 // over it at once.
 void TForm::Update()
 {
-    if (!FWindow || FInvalidCount == 0) return;
-    TRect Invalid[MaxInvalid], Painted[MaxInvalid];
-    const int InvalidCount = FInvalidCount;
-    std::copy(FInvalid, FInvalid + InvalidCount, Invalid);
-    FInvalidCount = 0;
+    if (!FWindow || FInvalid.Empty()) return;
+    const TRectList Invalid = FInvalid;
+    FInvalid.Clear();
+    TRect Painted[TRectList::Capacity];
     int Count = 0;
     bool Lists = FWindow->DrawsPaintLists();
-    for (int I = 0; I < InvalidCount; ++I) {
+    for (const TRect& Area : Invalid) {
         if (Lists) {
             FPaintList.Clear();
-            TCanvas Canvas(FPaintList, FWindowWidth, FWindowHeight, Invalid[I]);
-            PaintArea(Canvas, Invalid[I]);
+            TCanvas Canvas(FPaintList, FWindowWidth, FWindowHeight, Area);
+            PaintArea(Canvas, Area);
             if (FPaintList.Complete() && FWindow->Draw(FPaintList)) {
                 if (!FPaintList.InFrame().IsEmpty()) Painted[Count++] = FPaintList.InFrame();
                 continue;
             }
         }
-        Painted[Count++] = Invalid[I];
+        Painted[Count++] = Area;
     }
     if (Count == 0) return;
     TRect Bounds = Painted[0];

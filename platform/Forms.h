@@ -11,6 +11,7 @@
 #include "platform/Host.h"
 #include "platform/MouseMessage.h"
 #include "platform/PaintList.h"
+#include "platform/RectList.h"
 #include "platform/TypInfo.h"
 
 class TForm : public TWinControl {
@@ -64,7 +65,7 @@ public:
     TPoint ScrollOffset() const override { return FScrolled; }
     // Paints what is invalid now and shows it.
     void Update();
-    std::span<const TRect> InvalidRects() const { return {FInvalid, static_cast<std::size_t>(FInvalidCount)}; }
+    std::span<const TRect> InvalidRects() const { return FInvalid.Rects(); }
 
     virtual const TPropertyInfo* FindProperty(std::string_view Name) const;
 
@@ -102,8 +103,6 @@ private:
     std::unique_ptr<TWindow> FWindow;
     TControl* FCaptureControl = nullptr;  // observes; cleared when that control goes
     TControlScrollBar* FTrackingBar = nullptr;
-    static constexpr int MaxInvalid = 8;
-    TRect FInvalid[MaxInvalid];
-    int FInvalidCount = 0;
+    TRectList FInvalid;
     TPaintList FPaintList;
 };

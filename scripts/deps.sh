@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   # end-to-end tests and the benchmark harness: a private X server and X clients
   xvfb x11-utils xdotool imagemagick libx11-dev libxtst-dev libxft-dev libxdamage-dev tk openbox
+  # window managers that tell their frame in different ways, and xrdb to change the resolution
+  fluxbox i3-wm kwin-x11 kwin-style-breeze x11-xserver-utils
   # end-to-end tests on Wayland: a compositor to run inside that X server, and one without input
   weston
   # reliability tests: libFuzzer and the sanitizers' run-time for clang (the name that follows the

@@ -18,9 +18,6 @@
 
 namespace {
 
-// What desktops use unless told otherwise: half a second, and a few pixels of hand tremor.
-constexpr std::uint32_t DoubleClickTime = 500;
-constexpr int DoubleClickSlop = 2;
 // A wheel's notch, in the units of a continuous axis.
 constexpr double AxisNotch = 10.0;
 
@@ -117,7 +114,6 @@ void TWaylandHost::Open()
     // A board nobody can drag is no use: a compositor without input is told so, not shown a window.
     if (!FSeat || !FPointer) throw Missing("pointer (it has no seat with a mouse)");
     for (const TOutput& O : FOutputs) FScale = std::max(FScale, O.Scale);
-    FQueue.reserve(256);
 }
 
 void TWaylandHost::Global(void* Data, wl_registry* Registry, std::uint32_t Name, const char* Interface,
@@ -155,8 +151,14 @@ void TWaylandHost::SeatCapabilities(void* Data, wl_seat* Seat, std::uint32_t Cap
         Self->FPointer = wl_seat_get_pointer(Seat);
         wl_pointer_add_listener(Self->FPointer, &PointerListener, Self);
     }
-    if ((Capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !Self->FKeyboard)
+    if ((Capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !Self->FKeyboard) {
         Self->FKeyboard = std::make_unique<TWaylandKeyboard>(wl_seat_get_keyboard(Seat));
+        // Where we draw the frame we stand in for the window manager: its close keystroke is ours.
+        Self->FKeyboard->OnCloseKey = [Self](wl_surface* Surface) {
+            if (TWaylandWindow* W = Self->WindowOf(Surface); W && W->TitleBar())
+                Self->Push({THostEventKind::CloseRequested, W, {}, {}});
+        };
+    }
 }
 
 void TWaylandHost::OutputScale(void* Data, wl_output* Output, std::int32_t Factor)
@@ -164,6 +166,14 @@ void TWaylandHost::OutputScale(void* Data, wl_output* Output, std::int32_t Facto
     auto* Self = static_cast<TWaylandHost*>(Data);
     for (TOutput& O : Self->FOutputs)
         if (O.Output == Output) O.Scale = std::max(1, Factor);
+    for (TWaylandWindow* W : Self->FWindows) W->OutputScaleChanged();
+}
+
+int TWaylandHost::ScaleOf(wl_output* Output) const
+{
+    for (const TOutput& O : FOutputs)
+        if (O.Output == Output) return O.Scale;
+    return 1;
 }
 
 void TWaylandHost::Ping(void*, xdg_wm_base* WmBase, std::uint32_t Serial) { xdg_wm_base_pong(WmBase, Serial); }
@@ -181,9 +191,7 @@ void TWaylandHost::Forget(const TWaylandWindow* Window)
     std::erase(FWindows, Window);
     if (FPointerWindow == Window) FPointerWindow = nullptr;
     if (FGrabWindow == Window) FGrabWindow = nullptr, FGrab = TGrab::None;
-    // Events queued for it go nowhere.
-    for (std::size_t I = FHead; I < FQueue.size(); ++I)
-        if (FQueue[I].Window == Window) FQueue[I].Window = nullptr;
+    FQueue.Forget(Window);
 }
 
 TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
@@ -191,21 +199,6 @@ TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
     for (TWaylandWindow* W : FWindows)
         if (W->Surface() == Surface) return W;
     return nullptr;
-}
-
-void TWaylandHost::Push(const THostEvent& Event)
-{
-    if (FHead == FQueue.size()) FQueue.clear(), FHead = 0;
-    FQueue.push_back(Event);
-}
-
-bool TWaylandHost::Pop(THostEvent& Event)
-{
-    while (FHead < FQueue.size()) {
-        Event = FQueue[FHead++];
-        if (Event.Window) return true;
-    }
-    return false;
 }
 
 [[noreturn]] void TWaylandHost::Lost() const
@@ -256,21 +249,21 @@ void TWaylandHost::Read(int TimeoutMs)
 
 bool TWaylandHost::PollEvent(THostEvent& Event)
 {
-    if (Pop(Event)) return true;
+    if (FQueue.Pop(Event)) return true;
     Read(0);
-    return Pop(Event);
+    return FQueue.Pop(Event);
 }
 
 bool TWaylandHost::PollReceivedEvent(THostEvent& Event)
 {
-    if (Pop(Event)) return true;
+    if (FQueue.Pop(Event)) return true;
     if (wl_display_dispatch_pending(FDisplay) < 0) Lost();
-    return Pop(Event);
+    return FQueue.Pop(Event);
 }
 
 bool TWaylandHost::WaitEvent(THostEvent& Event)
 {
-    while (!Pop(Event)) Read(-1);
+    while (!FQueue.Pop(Event)) Read(-1);
     return true;
 }
 
@@ -286,30 +279,38 @@ THostEvent* TWaylandHost::PushMouse(TMouseAction Action, TMouseButton Button, in
 {
     TWaylandWindow* W = FGrab == TGrab::Client ? FGrabWindow : FPointerWindow;
     if (!W) return nullptr;
-    Push({THostEventKind::Mouse, W, {Action, Button, Shift(), FX, FY - W->TitleHeight(), WheelDelta}, {}});
-    return &FQueue.back();
+    const TPoint Origin = W->ClientOrigin();
+    return &FQueue.Push(
+        {THostEventKind::Mouse, W, {Action, Button, Shift(), FX - Origin.X, FY - Origin.Y, WheelDelta}, {}});
 }
 
 void TWaylandHost::SetCursor(std::uint32_t Serial)
 {
+    const int Scale = FPointerWindow ? FPointerWindow->Scale() : FScale;
+    // The theme's images are made for one scale: loaded again when the pointer meets another.
+    if (FCursorTheme && FCursorScale != Scale) {
+        wl_cursor_theme_destroy(FCursorTheme);
+        FCursorTheme = nullptr;
+    }
     if (!FCursorTheme) {
         const char* Size = std::getenv("XCURSOR_SIZE");
         int Pixels = Size && std::atoi(Size) > 0 ? std::atoi(Size) : 24;
-        FCursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), Pixels * FScale, FShm);
-        if (FCursorTheme) FCursorSurface = wl_compositor_create_surface(FCompositor);
+        FCursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), Pixels * Scale, FShm);
+        FCursorScale = Scale;
+        if (FCursorTheme && !FCursorSurface) FCursorSurface = wl_compositor_create_surface(FCompositor);
     }
     wl_cursor* Cursor = FCursorTheme ? wl_cursor_theme_get_cursor(FCursorTheme, "left_ptr") : nullptr;
     if (!Cursor || Cursor->image_count == 0) return;  // the compositor's own stays
     wl_cursor_image* Image = Cursor->images[0];
     wl_buffer* Buffer = wl_cursor_image_get_buffer(Image);
     if (!Buffer) return;
-    wl_surface_set_buffer_scale(FCursorSurface, FScale);
+    wl_surface_set_buffer_scale(FCursorSurface, Scale);
     wl_surface_attach(FCursorSurface, Buffer, 0, 0);
     wl_surface_damage_buffer(FCursorSurface, 0, 0, static_cast<std::int32_t>(Image->width),
                              static_cast<std::int32_t>(Image->height));
     wl_surface_commit(FCursorSurface);
-    wl_pointer_set_cursor(FPointer, Serial, FCursorSurface, static_cast<std::int32_t>(Image->hotspot_x) / FScale,
-                          static_cast<std::int32_t>(Image->hotspot_y) / FScale);
+    wl_pointer_set_cursor(FPointer, Serial, FCursorSurface, static_cast<std::int32_t>(Image->hotspot_x) / Scale,
+                          static_cast<std::int32_t>(Image->hotspot_y) / Scale);
 }
 
 void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, wl_surface* Surface, wl_fixed_t X,
@@ -317,8 +318,8 @@ void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, w
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
     Self->FPointerWindow = Self->WindowOf(Surface);
-    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X) * Self->FScale));
-    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y) * Self->FScale));
+    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
+    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
     if (Self->FPointerWindow) Self->SetCursor(Serial);
 }
 
@@ -333,8 +334,8 @@ void TWaylandHost::PointerLeave(void* Data, wl_pointer*, std::uint32_t, wl_surfa
 void TWaylandHost::PointerMotion(void* Data, wl_pointer*, std::uint32_t, wl_fixed_t X, wl_fixed_t Y)
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
-    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X) * Self->FScale));
-    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y) * Self->FScale));
+    Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
+    Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
     TWaylandWindow* W = Self->FPointerWindow;
     // Over the title bar the pointer is the bar's, unless a press in the client holds it.
     bool OverClient = W && Self->FY >= W->TitleHeight();
@@ -365,13 +366,7 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
         }
         Self->FButtons.Include(Held);
         if (Self->FGrab != TGrab::Client) return;
-        bool Double = !Self->FPressWasDouble && Self->FPressed && B == Self->FPressButton &&
-                      Time - Self->FPressTime <= DoubleClickTime &&
-                      std::abs(Self->FX - Self->FPressX) <= DoubleClickSlop &&
-                      std::abs(Self->FY - Self->FPressY) <= DoubleClickSlop;
-        Self->FPressWasDouble = Double;  // the click after a double click starts a new pair
-        Self->FPressed = true, Self->FPressTime = Time, Self->FPressButton = B;
-        Self->FPressX = Self->FX, Self->FPressY = Self->FY;
+        bool Double = Self->FDoubleClick.Press(Self->FGrabWindow, B, Time, {Self->FX, Self->FY});
         if (THostEvent* E = Self->PushMouse(maDown, B, 0); E && Double) E->Mouse.Shift.Include(ssDouble);
         return;
     }

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DoubleClick.h"
 #include "platform/Host.h"
+#include "platform/HostEventQueue.h"
 #include "platform/wayland/WaylandKeyboard.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
 #include "wayland-protocols/xdg-shell-client-protocol.h"
@@ -20,8 +22,8 @@ class TWaylandHost : public THost {
 public:
     ~TWaylandHost() override;
     void Open() override;
-    // The outputs' scale: frames are painted at it and shown at the logical size.
-    int PixelsPerInch() override { return 96 * FScale; }
+    // The board is laid out and painted in logical pixels; each window shows them at its output's scale.
+    int PixelsPerInch() override { return 96; }
     std::unique_ptr<TWindow> CreateWindow(const TWindowParams& Params) override;
     bool PollEvent(THostEvent& Event) override;
     bool PollReceivedEvent(THostEvent& Event) override;
@@ -33,8 +35,10 @@ public:
     wl_shm* Shm() const { return FShm; }
     xdg_wm_base* WmBase() const { return FWmBase; }
     zxdg_decoration_manager_v1* DecorationManager() const { return FDecorationManager; }
+    // The largest of the outputs' scales: a window's until it is shown on one.
     int Scale() const { return FScale; }
-    void Push(const THostEvent& Event);
+    int ScaleOf(wl_output* Output) const;
+    void Push(const THostEvent& Event) { FQueue.Push(Event); }
     void Forget(const TWaylandWindow* Window);
     // Reads and dispatches until the compositor has sent what a window waits for.
     template <class Done>
@@ -72,7 +76,6 @@ private:
     static void OutputScale(void* Data, wl_output* Output, std::int32_t Factor);
     static void Ping(void* Data, xdg_wm_base* WmBase, std::uint32_t Serial);
 
-    bool Pop(THostEvent& Event);
     // Takes in what the compositor has sent, waiting at most TimeoutMs (-1: until something comes).
     void Read(int TimeoutMs);
     TWaylandWindow* WindowOf(wl_surface* Surface) const;
@@ -95,26 +98,22 @@ private:
     std::vector<TOutput> FOutputs;
     int FScale = 1;
     wl_cursor_theme* FCursorTheme = nullptr;
+    int FCursorScale = 0;  // the theme's
     wl_surface* FCursorSurface = nullptr;
 
     std::vector<TWaylandWindow*> FWindows;  // owned by their forms
-    // Events made by the listeners, read from FHead on; the storage is kept, so a drag allocates nothing.
-    std::vector<THostEvent> FQueue;
-    std::size_t FHead = 0;
+    // Events made by the listeners.
+    THostEventQueue FQueue{256};
 
     // The pointer: where it is, over which window, what it pressed on.
     enum class TGrab { None, Client, Bar, CloseButton };
     TWaylandWindow* FPointerWindow = nullptr;
     TWaylandWindow* FGrabWindow = nullptr;
     TGrab FGrab = TGrab::None;
-    int FX = 0, FY = 0;  // surface pixels
+    int FX = 0, FY = 0;  // logical pixels of the surface
     TShiftState FButtons;
     double FAxisRest[2] = {0, 0};
     bool FAxisDiscrete[2] = {false, false};
-    // The last press, to tell a double click.
-    std::uint32_t FPressTime = 0;
-    TMouseButton FPressButton = mbLeft;
-    int FPressX = 0, FPressY = 0;
-    bool FPressWasDouble = false;
-    bool FPressed = false;
+    // Compositors leave double clicks to the program: the desktops' usual rule.
+    TDoubleClick FDoubleClick;
 };

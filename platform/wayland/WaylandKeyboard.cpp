@@ -58,10 +58,27 @@ void TWaylandKeyboard::Keymap(void* Data, wl_keyboard*, std::uint32_t Format, st
     Self->FModifiers = {};
 }
 
+void TWaylandKeyboard::Enter(void* Data, wl_keyboard*, std::uint32_t, wl_surface* Surface, wl_array*)
+{
+    static_cast<TWaylandKeyboard*>(Data)->FFocus = Surface;
+}
+
 // Keys pressed while another window has the focus are not ours to know.
 void TWaylandKeyboard::Leave(void* Data, wl_keyboard*, std::uint32_t, wl_surface*)
 {
-    static_cast<TWaylandKeyboard*>(Data)->FModifiers = {};
+    auto* Self = static_cast<TWaylandKeyboard*>(Data);
+    Self->FModifiers = {};
+    Self->FFocus = nullptr;
+}
+
+void TWaylandKeyboard::Key(void* Data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t Key,
+                           std::uint32_t State)
+{
+    auto* Self = static_cast<TWaylandKeyboard*>(Data);
+    if (State != WL_KEYBOARD_KEY_STATE_PRESSED || !Self->FState || !Self->FFocus || !Self->OnCloseKey) return;
+    // xkb numbers keys from 8, the compositor from 0.
+    if (xkb_state_key_get_one_sym(Self->FState, Key + 8) == XKB_KEY_F4 && Self->FModifiers == TShiftState{ssAlt})
+        Self->OnCloseKey(Self->FFocus);
 }
 
 void TWaylandKeyboard::ModifiersChanged(void* Data, wl_keyboard*, std::uint32_t, std::uint32_t Depressed,

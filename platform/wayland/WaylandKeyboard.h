@@ -1,11 +1,13 @@
 // The modifier keys held, as the compositor's keymap names them: Shift, Ctrl and Alt for the
-// layer's mouse messages. The program takes no typed text, so keys themselves are not read.
+// layer's mouse messages. The program takes no typed text; of the keys, only the window's close
+// keystroke (Alt+F4) is read.
 #pragma once
 
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/Types.h"
 
@@ -19,12 +21,16 @@ public:
     // ssShift, ssCtrl and ssAlt as last reported; none before a keymap has come.
     TShiftState Modifiers() const { return FModifiers; }
 
+    // Alt+F4 pressed while the surface has the keyboard.
+    std::function<void(wl_surface*)> OnCloseKey;
+
 private:
     static const wl_keyboard_listener Listener;
     static void Keymap(void* Data, wl_keyboard* K, std::uint32_t Format, std::int32_t Fd, std::uint32_t Size);
-    static void Enter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
+    static void Enter(void* Data, wl_keyboard*, std::uint32_t, wl_surface* Surface, wl_array*);
     static void Leave(void* Data, wl_keyboard*, std::uint32_t, wl_surface*);
-    static void Key(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+    static void Key(void* Data, wl_keyboard*, std::uint32_t Serial, std::uint32_t Time, std::uint32_t Key,
+                    std::uint32_t State);
     static void ModifiersChanged(void* Data, wl_keyboard*, std::uint32_t Serial, std::uint32_t Depressed,
                                  std::uint32_t Latched, std::uint32_t Locked, std::uint32_t Group);
     static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
@@ -35,4 +41,5 @@ private:
     xkb_state* FState = nullptr;
     xkb_mod_index_t FShift = XKB_MOD_INVALID, FCtrl = XKB_MOD_INVALID, FAlt = XKB_MOD_INVALID;
     TShiftState FModifiers;
+    wl_surface* FFocus = nullptr;
 };

@@ -8,16 +8,16 @@ class TWaylandTitleBar {
 public:
     enum class TPart { None, Bar, CloseButton };
 
-    explicit TWaylandTitleBar(int Scale) : FHeight(24 * Scale), FScale(Scale) {}
+    // Logical pixels.
     int Height() const { return FHeight; }
-    // The part under a point of the surface (its pixels, the bar's top-left at 0, 0) of a bar Width wide.
+    // The part under a point of a bar Width wide, all in logical pixels from the bar's top-left.
     TPart PartAt(int Width, int X, int Y) const;
-    // Paints the bar across the top rows of a frame as wide as the window.
-    void Paint(const TFrameBuffer& Frame) const;
+    // Paints the bar across the top rows of a frame as wide as the window, at Scale buffer pixels
+    // to the logical one.
+    void Paint(const TFrameBuffer& Frame, int Scale) const;
 
 private:
     TRect CloseButton(int Width) const;
 
-    int FHeight;
-    int FScale;
+    int FHeight = 24;
 };

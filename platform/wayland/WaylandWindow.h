@@ -1,5 +1,6 @@
-// A top-level Wayland surface painted from two shared-memory frames, used in turn: one may be
-// read by the compositor while the other is painted, and each commit waits for the compositor's
+// A top-level Wayland surface. The board is painted at its own size into a frame of the window's,
+// and shown through two shared-memory buffers at the output's scale, used in turn: one may be
+// read by the compositor while the other is written, and each commit waits for the compositor's
 // last frame to be shown.
 #pragma once
 
@@ -8,8 +9,10 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/Host.h"
+#include "platform/RectList.h"
 #include "platform/wayland/WaylandBuffer.h"
 #include "platform/wayland/WaylandTitleBar.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
@@ -32,28 +35,50 @@ public:
     TPoint ClientSize() override { return FClient; }
 
     wl_surface* Surface() const { return FSurface; }
+    int Scale() const { return FScale; }
     // The title bar drawn by the window, when the compositor draws none.
     const std::optional<TWaylandTitleBar>& TitleBar() const { return FTitleBar; }
-    int TitleHeight() const { return FTitleBar ? FTitleBar->Height() : 0; }
+    // The layout of the surface, in logical pixels: the title bar's height where one shows, and
+    // where the client area's top-left stands.
+    int TitleHeight() const { return FTitleBar && !FBarHidden ? FTitleBar->Height() : 0; }
+    TPoint ClientOrigin() const { return {0, TitleHeight()}; }
     int SurfaceWidth() const { return FClient.X; }
     // The compositor moves the window with the pointer from the press with this serial.
     void BeginMove(wl_seat* Seat, std::uint32_t Serial);
     void ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, int X, int Y);
+
+    // The outputs the surface is on, by their scales: it is drawn at the largest.
+    void OutputScaleChanged();
 
 private:
     static const xdg_surface_listener SurfaceListener;
     static const xdg_toplevel_listener ToplevelListener;
     static const zxdg_toplevel_decoration_v1_listener DecorationListener;
     static const wl_callback_listener FrameListener;
+    static const wl_surface_listener SurfaceEnterListener;
     static void SurfaceConfigure(void* Data, xdg_surface* Surface, std::uint32_t Serial);
     static void ToplevelConfigure(void* Data, xdg_toplevel* Toplevel, std::int32_t Width, std::int32_t Height,
                                   wl_array* States);
     static void ToplevelClose(void* Data, xdg_toplevel* Toplevel);
     static void DecorationConfigure(void* Data, zxdg_toplevel_decoration_v1* Decoration, std::uint32_t Mode);
     static void FrameDone(void* Data, wl_callback* Callback, std::uint32_t Time);
+    static void Enter(void* Data, wl_surface* Surface, wl_output* Output);
+    static void Leave(void* Data, wl_surface* Surface, wl_output* Output);
 
+    // The surface in buffer pixels: the window at the scale.
+    TPoint BufferSize() const;
+    // Whether the current buffer has the shape and scale the window has now.
+    bool BufferFits() const;
+    // The client area of a window geometry of this logical size.
+    TPoint ClientFor(TPoint Geometry) const;
+    // Makes the buffer ready to be written: the current one while the compositor does not hold
+    // it, else the other, brought up to date.
+    TWaylandBuffer& Writable();
+    // Shows a rectangle of the frame (client pixels) in the buffer, at the scale.
+    void Show(TWaylandBuffer& Buffer, const TRect& R);
+    // The whole surface, in the buffer, as it is now: title bar and frame.
+    void Redraw(TWaylandBuffer& Buffer);
     void Commit();
-    void MakeBuffers();
 
     TWaylandHost& FHost;
     int FScale;
@@ -63,16 +88,31 @@ private:
     zxdg_toplevel_decoration_v1* FDecoration = nullptr;
     wl_callback* FFrameCallback = nullptr;  // the compositor has not yet shown the last commit
     std::optional<TWaylandTitleBar> FTitleBar;
+    std::vector<wl_output*> FEntered;  // the outputs the surface shows on
     bool FConfigured = false;
-    TPoint FClient;
-    TPoint FConfiguredSize;  // surface pixels the compositor asked for; 0 where it leaves the choice to us
+    TPoint FClient;                     // logical pixels, as the board has them
+    std::vector<std::uint32_t> FFrame;  // the board's pixels
+    TPoint FFrameSize;                  // as painted: the client's size when the board last painted
+
+    // What the compositor's configure sequence says, applied at its xdg_surface.configure.
+    struct TState {
+        bool Maximized = false, Fullscreen = false, Tiled = false;
+        bool operator==(const TState&) const = default;
+    };
+    TState FPendingState, FState;
+    TPoint FPendingSize;  // logical pixels of the window geometry; 0 where the choice is left to us
+    // The window's size outside maximised, fullscreen and tiled states, in logical pixels: what a
+    // configure that leaves the choice to us brings back.
+    TPoint FFloating;
+    // The last configure is acknowledged with the first commit of a frame of its shape.
+    std::uint32_t FAckSerial = 0;
+    bool FAckPending = false;
+    bool FBarHidden = false;  // fullscreen: no title bar
 
     std::array<std::unique_ptr<TWaylandBuffer>, 2> FBuffers;
-    int FCurrent = 0;           // the buffer painted last
-    TRect FStale[2];            // per buffer, what the other holds newer than it, in surface pixels
-    bool FUncommitted = false;  // the current buffer holds paint the compositor has not been given
-    bool FShapeShown = false;   // the compositor has the frames' size and title bar
-    static constexpr int MaxDamage = 8;
-    TRect FDamage[MaxDamage];
-    int FDamageCount = 0;
+    int FCurrent = 0;           // the buffer written last
+    TRect FStale[2];            // per buffer, what the other holds newer than it, in buffer pixels
+    bool FUncommitted = false;  // the current buffer holds what the compositor has not been given
+    bool FShapeShown = false;   // the compositor has the buffers' size, scale and title bar
+    TRectList FDamage;          // buffer pixels
 };

@@ -33,11 +33,7 @@ TWin32Host::~TWin32Host()
     if (FSmallIcon) DestroyIcon(FSmallIcon);
 }
 
-void TWin32Host::Open()
-{
-    FInstance = GetModuleHandleW(nullptr);
-    FEvents.reserve(64);
-}
+void TWin32Host::Open() { FInstance = GetModuleHandleW(nullptr); }
 
 int TWin32Host::PixelsPerInch() { return FWindows.empty() ? SystemDpi() : WindowDpi(FWindows.front()->Handle()); }
 
@@ -74,21 +70,7 @@ std::unique_ptr<TWindow> TWin32Host::CreateWindow(const TWindowParams& Params)
 void TWin32Host::Forget(const TWin32Window* Window)
 {
     std::erase(FWindows, Window);
-    // Events of a window that is gone are never handed out.
-    for (std::size_t I = FHead; I < FEvents.size(); ++I)
-        if (FEvents[I].Window == Window) FEvents[I].Window = nullptr;
-}
-
-void TWin32Host::Push(const THostEvent& Event) { FEvents.push_back(Event); }
-
-bool TWin32Host::Pop(THostEvent& Event)
-{
-    while (FHead < FEvents.size()) {
-        Event = FEvents[FHead++];
-        if (FHead == FEvents.size()) FEvents.clear(), FHead = 0;
-        if (Event.Window) return true;
-    }
-    return false;
+    FEvents.Forget(Window);
 }
 
 bool TWin32Host::TakeInMessages()
@@ -105,13 +87,13 @@ bool TWin32Host::TakeInMessages()
     return true;
 }
 
-bool TWin32Host::PollReceivedEvent(THostEvent& Event) { return Pop(Event); }
+bool TWin32Host::PollReceivedEvent(THostEvent& Event) { return FEvents.Pop(Event); }
 
 bool TWin32Host::PollEvent(THostEvent& Event)
 {
-    if (Pop(Event)) return true;
+    if (FEvents.Pop(Event)) return true;
     TakeInMessages();
-    return Pop(Event);
+    return FEvents.Pop(Event);
 }
 
 // Each wait takes in every message there is, so a burst of moves still costs one paint. It waits
@@ -120,9 +102,9 @@ bool TWin32Host::PollEvent(THostEvent& Event)
 bool TWin32Host::WaitEvent(THostEvent& Event)
 {
     for (;;) {
-        if (Pop(Event)) return true;
-        if (FQuit || !TakeInMessages()) return Pop(Event);
-        if (Pop(Event)) return true;
+        if (FEvents.Pop(Event)) return true;
+        if (FQuit || !TakeInMessages()) return FEvents.Pop(Event);
+        if (FEvents.Pop(Event)) return true;
         if (MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED)
             throw EPlatformError("cannot wait for the window's messages");
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/HostEventQueue.h"
 #include "platform/IconImage.h"
 #include "platform/win32/Win32Api.h"
 
@@ -29,12 +30,11 @@ public:
     const wchar_t* WindowClass(std::span<const TIconImage> Icons);
     HINSTANCE Instance() const { return FInstance; }
     // What a window procedure makes of a message, for the loop to hand out.
-    void Push(const THostEvent& Event);
+    void Push(const THostEvent& Event) { FEvents.Push(Event); }
     void Forget(const TWin32Window* Window);
 
 private:
     void Box(const std::string& Title, const std::string& Text);
-    bool Pop(THostEvent& Event);
     // Dispatches every message waiting; false once WM_QUIT was among them.
     bool TakeInMessages();
 
@@ -42,10 +42,7 @@ private:
     ATOM FClass = 0;
     HICON FBigIcon = nullptr, FSmallIcon = nullptr;
     std::vector<TWin32Window*> FWindows;  // owned by their forms
-    // Events in arrival order, FHead the next to hand out; cleared, not shrunk, once all are out,
-    // so a drag costs no allocation.
-    std::vector<THostEvent> FEvents;
-    std::size_t FHead = 0;
+    THostEventQueue FEvents{64};
     bool FQuit = false;
     bool FShowingError = false;
 };

@@ -7,7 +7,7 @@ struct TX11Atoms {
     Atom WmProtocols = None, WmDeleteWindow = None, NetWmPing = None, NetWmName = None, Utf8String = None,
          NetWmIcon = None, NetWmPid = None, NetFrameExtents = None, NetWmWindowType = None,
          NetWmWindowTypeDialog = None, NetWmState = None, NetWmStateModal = None, NetRequestFrameExtents = None,
-         NetSupported = None, NetSupportingWmCheck = None;
+         NetSupportingWmCheck = None;
 
     void Intern(Display* D)
     {
@@ -24,7 +24,6 @@ struct TX11Atoms {
                                &NetWmState,
                                &NetWmStateModal,
                                &NetRequestFrameExtents,
-                               &NetSupported,
                                &NetSupportingWmCheck};
         const char* Names[] = {"WM_PROTOCOLS",
                                "WM_DELETE_WINDOW",
@@ -39,7 +38,6 @@ struct TX11Atoms {
                                "_NET_WM_STATE",
                                "_NET_WM_STATE_MODAL",
                                "_NET_REQUEST_FRAME_EXTENTS",
-                               "_NET_SUPPORTED",
                                "_NET_SUPPORTING_WM_CHECK"};
         constexpr int Count = sizeof(Slots) / sizeof(Slots[0]);
         static_assert(Count == sizeof(Names) / sizeof(Names[0]));

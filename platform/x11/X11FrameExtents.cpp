@@ -27,15 +27,10 @@ std::vector<long> Property32(Display* D, Window W, Atom Name, Atom Type, long Mo
     return Values;
 }
 
-// A manager that says it is running and that it answers the request. One that died without
-// clearing its word costs the wait, once.
-bool ManagerAnswersRequest(Display* D, const TX11Atoms& Atoms)
+// A manager that says it is running. One that died without clearing its word costs the grace, once.
+bool ManagerRunning(Display* D, const TX11Atoms& Atoms)
 {
-    Window Root = DefaultRootWindow(D);
-    if (Property32(D, Root, Atoms.NetSupportingWmCheck, XA_WINDOW, 1).empty()) return false;
-    std::vector<long> Supported = Property32(D, Root, Atoms.NetSupported, XA_ATOM, 1024);
-    return std::find(Supported.begin(), Supported.end(), static_cast<long>(Atoms.NetRequestFrameExtents)) !=
-           Supported.end();
+    return !Property32(D, DefaultRootWindow(D), Atoms.NetSupportingWmCheck, XA_WINDOW, 1).empty();
 }
 
 struct TWanted {
@@ -59,21 +54,32 @@ std::optional<TFrameExtents> ReadFrameExtents(Display* D, Window W, const TX11At
     return TFrameExtents{V[0], V[1], V[2], V[3]};
 }
 
-std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, const TX11Atoms& Atoms,
-                                             std::chrono::milliseconds Patience)
+std::chrono::microseconds FrameAnswerGrace(std::chrono::microseconds RoundTrip)
 {
-    if (!ManagerAnswersRequest(D, Atoms)) return {};
+    // Measured answers: openbox 2.4 ms after the request, i3 0.4 ms, with 0.2 ms round trips.
+    constexpr std::chrono::microseconds Least{10000}, Most{100000};
+    return std::clamp(Least + 20 * RoundTrip, Least, Most);
+}
+
+std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, const TX11Atoms& Atoms)
+{
+    if (!ManagerRunning(D, Atoms)) return {};
     XEvent Request{};
     Request.xclient.type = ClientMessage;
     Request.xclient.window = W;
     Request.xclient.message_type = Atoms.NetRequestFrameExtents;
     Request.xclient.format = 32;
     XSendEvent(D, DefaultRootWindow(D), False, SubstructureNotifyMask | SubstructureRedirectMask, &Request);
+    // After the round trip the manager has the request; the grace is for it to act on it.
+    const auto Sent = std::chrono::steady_clock::now();
+    XSync(D, False);
+    const auto Synced = std::chrono::steady_clock::now();
+    const auto Deadline =
+        Synced + FrameAnswerGrace(std::chrono::duration_cast<std::chrono::microseconds>(Synced - Sent));
 
     // The answer is a change of the property, told as an event of W's: wait on the connection for
     // it, not in a loop that asks.
     TWanted Wanted{W, Atoms.NetFrameExtents};
-    const auto Deadline = std::chrono::steady_clock::now() + Patience;
     XEvent Event;
     for (;;) {
         // Sends what is buffered and takes in what has arrived, keeping every other event queued.

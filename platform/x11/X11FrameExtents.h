@@ -16,9 +16,12 @@ struct TFrameExtents {
 // The extents the manager has set on W; nothing when it has set none or they do not read.
 std::optional<TFrameExtents> ReadFrameExtents(Display* D, Window W, const TX11Atoms& Atoms);
 
-// Before W is mapped: asks a running manager that offers it (_NET_REQUEST_FRAME_EXTENTS) what
-// frame it will give W, and waits on the connection at most Patience for the answer. Nothing at
-// once without such a manager, and nothing after Patience when it does not answer. Other events
-// that arrive meanwhile stay queued.
-std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, const TX11Atoms& Atoms,
-                                             std::chrono::milliseconds Patience);
+// Before W is mapped: asks a running manager what frame it will give W (_NET_REQUEST_FRAME_EXTENTS,
+// whether or not it lists that it answers: some answer unlisted, some listed never do). Nothing at
+// once without a manager; nothing when no answer has come a short grace after a round trip, by
+// when a manager that answers has done so. Other events that arrive meanwhile stay queued.
+std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, const TX11Atoms& Atoms);
+
+// How long to wait after the round trip, given how long it took: a manager answers within a few
+// times what a request to the server costs, and a busy machine slows both alike.
+std::chrono::microseconds FrameAnswerGrace(std::chrono::microseconds RoundTrip);

@@ -8,15 +8,11 @@
 #include "platform/HostChoice.h"
 #include "platform/SysUtils.h"
 #include "platform/x11/X11Window.h"
-#include "platform/xlib/XErrors.h"
-#include "platform/xlib/XResources.h"
-#include "platform/xlib/XShiftState.h"
+#include "platform/x11/XErrors.h"
+#include "platform/x11/XResources.h"
+#include "platform/x11/XShiftState.h"
 
 namespace {
-
-// What desktops use unless told otherwise: half a second, and a few pixels of hand tremor.
-constexpr Time DoubleClickTime = 500;
-constexpr int DoubleClickSlop = 2;
 
 std::string DisplayName()
 {
@@ -90,13 +86,9 @@ bool TX11Host::TranslateButton(const XButtonEvent& In, THostEvent& Out)
     if (!LayerButtonOf(In.button, Button, Bit)) return false;
     Out.Mouse = {Down ? maDown : maUp, Button, ShiftStateAfterButton(In.state, In.button, Down), In.x, In.y, 0};
     if (Down) {
-        bool Double = !FPressWasDouble && In.button == FPressButton && In.window == FPressWindow &&
-                      In.time - FPressTime <= DoubleClickTime && std::abs(In.x - FPressX) <= DoubleClickSlop &&
-                      std::abs(In.y - FPressY) <= DoubleClickSlop;
-        if (Double) Out.Mouse.Shift.Include(ssDouble);
-        FPressWasDouble = Double;  // the click after a double click starts a new pair
-        FPressTime = In.time, FPressButton = In.button, FPressWindow = In.window;
-        FPressX = In.x, FPressY = In.y;
+        // The server's clock is 32 bits wide, whatever the width of Xlib's Time.
+        if (FDoubleClick.Press(Out.Window, Button, static_cast<std::uint32_t>(In.time), {In.x, In.y}))
+            Out.Mouse.Shift.Include(ssDouble);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DoubleClick.h"
 #include "platform/Host.h"
 #include "platform/x11/X11Atoms.h"
 #include "platform/x11/X11MessageBox.h"
@@ -46,10 +47,6 @@ private:
     std::vector<TX11Window*> FWindows;  // owned by their forms
     std::unique_ptr<TX11MessageBox> FMessageBox;
 
-    // The last press, to tell a double click.
-    Time FPressTime = 0;
-    unsigned FPressButton = 0;
-    Window FPressWindow = None;
-    int FPressX = 0, FPressY = 0;
-    bool FPressWasDouble = false;
+    // X leaves double clicks to the program: the desktops' usual rule.
+    TDoubleClick FDoubleClick;
 };

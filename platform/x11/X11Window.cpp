@@ -10,14 +10,6 @@
 #include "platform/x11/X11Host.h"
 #include "platform/x11/X11Title.h"
 
-namespace {
-
-// How long a window manager that offers to tell its frame in advance may take to answer: enough
-// for one that is busy, little enough that one that never answers delays the start unnoticed.
-constexpr std::chrono::milliseconds FramePatience{200};
-
-}  // namespace
-
 TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, const TX11Atoms& Atoms,
                        const TWindowParams& Params)
     : FHost(Host), FDisplay(D), FAtoms(Atoms), FVisual(Visual), FOuter(Params.Outer)
@@ -73,7 +65,7 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, con
 
     // Sized for the frame before it is first shown, so the window does not change under the user's
     // eyes; a manager that tells only after the window shows gets the same fit then.
-    std::optional<TFrameExtents> Extents = AskFrameExtents(D, FWindow, Atoms, FramePatience);
+    std::optional<TFrameExtents> Extents = AskFrameExtents(D, FWindow, Atoms);
     if (std::optional<TPoint> Fitted = Extents ? Fit(*Extents) : std::nullopt) {
         FClient = *Fitted;  // the layer reads it before the server's word comes
         Size.width = FClient.X, Size.height = FClient.Y;

@@ -24,6 +24,7 @@ namespace {
 
 // The form's outer size less the window's own title bar, which stands where X's frame would.
 constexpr int ClientW = 511, ClientH = 509 - 24;
+// weston's output, in logical pixels.
 constexpr int OutputW = 1024, OutputH = 768;
 
 // Tile N's band: its letter's top part. A letter with a tail (Д, Ц, Щ) reaches into the next
@@ -67,28 +68,32 @@ Image GrabArea(Display* D, const Rect& R)
 
 class LetterBoardOnWayland : public ::testing::Test {
 protected:
+    // Buffer pixels to the logical one on weston's output; the screenshots are in buffer pixels.
+    virtual int Scale() const { return 1; }
+
     void SetUp() override
     {
-        FServer = std::make_unique<XServer>();
+        const int S = Scale();
+        FServer = std::make_unique<XServer>(XServerOptions{OutputW * S + 256, OutputH * S + 256});
         FDisplay = XOpenDisplay(FServer->DisplayName().c_str());
         ASSERT_NE(FDisplay, nullptr) << "cannot connect to Xvfb at " << FServer->DisplayName();
         ASSERT_TRUE(HasXTest(FDisplay));
-        FWeston = std::make_unique<Weston>(FServer->DisplayName());
+        FWeston = std::make_unique<Weston>(FServer->DisplayName(), S);
         FProgram = std::make_unique<Program>(ProgramEnvironment(FWeston->ClientEnvironment()));
         bool Shown = false;
         Image Root = WaitFor(
-            [](const Image& I) {
+            [S](const Image& I) {
                 Rect F = FaceOf(I);
-                return F.Right - F.Left == ClientW && F.Bottom - F.Top == ClientH;
+                return F.Right - F.Left == ClientW * S && F.Bottom - F.Top == ClientH * S;
             },
             Shown, WindowTimeout);
         FClient = FaceOf(Root);
-        ASSERT_TRUE(Shown) << "no board of " << ClientW << " x " << ClientH << " appeared; the face found spans "
-                           << FClient.Right - FClient.Left << " x " << FClient.Bottom - FClient.Top << "\nstderr:\n"
+        ASSERT_TRUE(Shown) << "no board of " << ClientW * S << " x " << ClientH * S
+                           << " appeared; the face found spans " << FaceSize() << "\nstderr:\n"
                            << FProgram->Stderr() << "\nweston:\n"
                            << FWeston->Log();
         // weston takes XTEST's pointer once the pointer has come into its window from outside.
-        MoveTo(FDisplay, OutputW + 100, OutputH + 100);
+        MoveTo(FDisplay, OutputW * S + 100, OutputH * S + 100);
         MoveAway();
     }
 
@@ -113,7 +118,7 @@ protected:
     }
 
     // weston's output, at the root's top-left.
-    Image Root() const { return GrabArea(FDisplay, {0, 0, OutputW, OutputH}); }
+    Image Root() const { return GrabArea(FDisplay, {0, 0, OutputW * Scale(), OutputH * Scale()}); }
     Image Client() const { return GrabArea(FDisplay, FClient); }
     int RootX(int X) const { return FClient.Left + X; }
     int RootY(int Y) const { return FClient.Top + Y; }
@@ -141,13 +146,17 @@ protected:
         return WaitFor([&](const Image& C) { return Want(C); }, Met, ReactTimeout, [this] { return Client(); });
     }
 
-    // weston draws the pointer into its output, its arrow edged in white: seen there, weston has
-    // taken in the moves that brought it, and the next press goes where it points.
+    // weston draws the pointer into its output, its arrow edged in white (near white, where it
+    // scales its own arrow): seen there, weston has taken in the moves that brought it, and the
+    // next press goes where it points.
     bool PointerShownAt(int X, int Y)
     {
         auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
         do {
-            if (CountOf(GrabArea(FDisplay, {X - 2, Y - 2, X + 4, Y + 10}), {0, 0, 6, 12}, 0xFFFFFF) > 0) return true;
+            int White = 0;
+            ForEachPixel(GrabArea(FDisplay, {X - 2, Y - 2, X + 4, Y + 10}), {0, 0, 6, 12},
+                         [&](int, int, std::uint32_t P) { White += Near(P, 0xFFFFFF, 16); });
+            if (White > 0) return true;
             std::this_thread::sleep_for(milliseconds(10));
         } while (std::chrono::steady_clock::now() < Deadline);
         return false;
@@ -165,10 +174,37 @@ protected:
         EXPECT_TRUE(PointerShownAt(RootX(X), RootY(Y))) << "weston did not show the pointer where it was moved";
     }
 
+    // Presses the keys in order and lets them go in reverse, as fingers play a shortcut.
+    void Chord(std::initializer_list<KeySym> Keys)
+    {
+        for (KeySym K : Keys) XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, K), True, CurrentTime);
+        for (auto K = std::rbegin(Keys); K != std::rend(Keys); ++K)
+            XTestFakeKeyEvent(FDisplay, XKeysymToKeycode(FDisplay, *K), False, CurrentTime);
+        XSync(FDisplay, False);
+    }
+
+    // Waits for the board's face to be W x H on the output, and takes it as the client from then on.
+    bool FaceBecomes(int W, int H)
+    {
+        bool Met = false;
+        Image Shown = WaitFor(
+            [&](const Image& I) {
+                Rect F = FaceOf(I);
+                return F.Right - F.Left == W && F.Bottom - F.Top == H;
+            },
+            Met);
+        FClient = FaceOf(Shown);
+        return Met;
+    }
+    std::string FaceSize() const
+    {
+        return std::to_string(FClient.Right - FClient.Left) + " x " + std::to_string(FClient.Bottom - FClient.Top);
+    }
+
     // Out of the way of what is compared: beside the board, on the output.
     void MoveAway()
     {
-        int X = FClient.Left >= 256 ? 20 : OutputW - 40, Y = OutputH - 40;
+        int X = FClient.Left >= 256 ? 20 : OutputW * Scale() - 40, Y = OutputH * Scale() - 40;
         MoveTo(FDisplay, X, Y);
         EXPECT_TRUE(PointerShownAt(X, Y)) << "weston did not show the pointer where it was moved";
     }
@@ -273,6 +309,89 @@ TEST_F(LetterBoardOnWayland, CloseButtonEndsTheProgramWithExitZero)
     EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << "the program " << DescribeStatus(*Ws);
     EXPECT_EQ(FProgram->Stderr(), "");
     EXPECT_EQ(FProgram->Stdout(), "");
+}
+
+// weston's own keys (Super+Shift+M, Super+Shift+F) maximise and make fullscreen; each configure's
+// size is answered by a frame of that size, and the 0x0 one that ends it by the size from before.
+TEST_F(LetterBoardOnWayland, MaximiseAndRestoreBringBackTheSizeAfterWhichTheBarMovesTheWindow)
+{
+    Chord({XK_Super_L, XK_Shift_L, XK_m});
+    ASSERT_TRUE(FaceBecomes(OutputW, OutputH - 24)) << "not maximised: the face is " << FaceSize();
+    Chord({XK_Super_L, XK_Shift_L, XK_m});
+    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "not restored to the size from before: the face is " << FaceSize();
+    const Rect Was = FClient;
+    Point From{Was.Left + 150, Was.Top - 12};
+    Point To{From.X + (Was.Left > 200 ? -120 : 120), From.Y + 60};
+    MoveTo(FDisplay, From.X - 20, From.Y);
+    ASSERT_TRUE(PointerShownAt(From.X - 20, From.Y));
+    MoveTo(FDisplay, From.X, From.Y);
+    ASSERT_TRUE(PointerShownAt(From.X, From.Y));
+    Press(FDisplay);
+    for (int I = 1; I <= 10; ++I)
+        MoveTo(FDisplay, From.X + (To.X - From.X) * I / 10, From.Y + (To.Y - From.Y) * I / 10);
+    Release(FDisplay);
+    MoveAway();
+    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "the face is " << FaceSize();
+    EXPECT_EQ(FClient.Left - Was.Left, To.X - From.X) << "the title bar's drag did not move the window with it";
+    EXPECT_EQ(FClient.Top - Was.Top, To.Y - From.Y) << "the title bar's drag did not move the window with it";
+    EXPECT_EQ(FProgram->Stderr(), "");
+}
+
+TEST_F(LetterBoardOnWayland, FullscreenHidesTheTitleBarAndLeavingItBringsBackBarAndSize)
+{
+    Chord({XK_Super_L, XK_Shift_L, XK_f});
+    ASSERT_TRUE(FaceBecomes(OutputW, OutputH)) << "the face is " << FaceSize() << ", not the whole output";
+    Chord({XK_Super_L, XK_Shift_L, XK_f});
+    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "not restored to the size from before: the face is " << FaceSize();
+    Image Bar = GrabArea(FDisplay, {FClient.Left, FClient.Top - 24, FClient.Right, FClient.Top});
+    EXPECT_GT(CountOf(Bar, {0, 0, ClientW, 20}, 0xE6E6E6), ClientW * 10) << "no title bar above the board";
+    EXPECT_EQ(FProgram->Stderr(), "");
+}
+
+// Where the program draws its own frame, the close keystroke is its own.
+TEST_F(LetterBoardOnWayland, AltF4EndsTheProgramWithExitZero)
+{
+    Approach(300, 300);
+    Chord({XK_Alt_L, XK_F4});
+    std::optional<int> Ws = FProgram->WaitForExit(CloseTimeout);
+    ASSERT_TRUE(Ws.has_value()) << "still running after Alt+F4";
+    EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << "the program " << DescribeStatus(*Ws);
+    EXPECT_EQ(FProgram->Stderr(), "");
+}
+
+class LetterBoardOnScaledWayland : public LetterBoardOnWayland {
+protected:
+    int Scale() const override { return 2; }
+};
+
+// At scale 2 the board is the board at twice the pixels: the tiles' places as well as their
+// glyphs, and the pointer's offsets in logical pixels, so a drag keeps the grabbed point under it.
+TEST_F(LetterBoardOnScaledWayland, EveryTileHoldsItsLetterAtTwiceThePixelsAndDragsByThePointer)
+{
+    Image Before = Client();
+    auto Twice = [](Rect R) { return Rect{2 * R.Left, 2 * R.Top, 2 * R.Right, 2 * R.Bottom}; };
+    for (int N = 1; N <= 15; ++N) {
+        Rect Inner = Twice(OwnBand(N));
+        Inner.Top += 16;
+        EXPECT_FALSE(InkBox(Before, Inner).Empty()) << "no letter on tile " << N << " at twice its place";
+    }
+    EXPECT_TRUE(All(Before, {200, 0, 2 * ClientW, 2 * ClientH}, Background)) << "ink beside the column of letters";
+    Rect Ink = InkBox(Before, Twice(OwnBand(1)));
+    EXPECT_GE(Ink.Bottom - Ink.Top, 40) << "tile 1's letter is not at twice its height";
+
+    Point G{(Ink.Left + Ink.Right) / 2, 40};
+    Approach(G.X, G.Y);
+    Press(FDisplay);
+    for (int I = 1; I <= 10; ++I) MoveTo(FDisplay, RootX(G.X + 30 * I), RootY(G.Y + 20 * I));
+    Release(FDisplay);
+    MoveAway();
+    const Rect Old = Twice(OwnBand(1)), New{Old.Left + 300, Old.Top + 200, Old.Right + 300, Old.Bottom + 200};
+    bool Moved = false;
+    WaitForClient(
+        [&](const Image& I) { return SameRegion(I, New, Before, Old.Left, Old.Top) && All(I, Old, Background); },
+        Moved);
+    EXPECT_TRUE(Moved) << "tile 1 did not follow the pointer by (+300, +200) buffer pixels";
+    EXPECT_EQ(FProgram->Stderr(), "");
 }
 
 // A compositor with no input devices offers no seat: the program says so and ends, never runs

@@ -17,7 +17,7 @@ constexpr auto ReadyTimeout = std::chrono::seconds(10);
 
 }  // namespace
 
-Weston::Weston(const std::string& XDisplay)
+Weston::Weston(const std::string& XDisplay, int Scale)
 {
     // A plain background and no panel, so the board's face is the only one of its colour; no
     // screen blanking while a slow test runs.
@@ -35,7 +35,8 @@ Weston::Weston(const std::string& XDisplay)
         Argv.insert(Argv.end(), {"--backend=headless-backend.so"});
     } else {
         // Software rendering: the same pixels as its GL renderer gives, without a GL stack to load.
-        Argv.insert(Argv.end(), {"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768"});
+        Argv.insert(Argv.end(), {"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768",
+                                 "--scale=" + std::to_string(Scale)});
         Env.push_back("DISPLAY=" + XDisplay);
     }
     if (access(Argv[0].c_str(), X_OK) != 0)

@@ -13,9 +13,10 @@ namespace e2e {
 
 class Weston {
 public:
-    // XDisplay ":N" for the x11 back end; empty for the headless one. Throws std::runtime_error
-    // (with weston's own output) if its socket does not appear in time.
-    explicit Weston(const std::string& XDisplay);
+    // XDisplay ":N" for the x11 back end; empty for the headless one. Its output is 1024 x 768
+    // logical pixels at Scale buffer pixels each. Throws std::runtime_error (with weston's own
+    // output) if its socket does not appear in time.
+    explicit Weston(const std::string& XDisplay, int Scale = 1);
     ~Weston();  // ends weston by its PID and waits for it
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;

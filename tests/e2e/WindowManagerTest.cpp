@@ -1,6 +1,6 @@
-// The program under a real window manager (openbox, with a configuration of the test's own): its
-// frame is the form's size and place from the first moment it shows, and minimising, maximising
-// and the manager's close behave as a user expects.
+// The program under real window managers, each with a configuration of the test's own: its frame
+// is the form's size and place, from the first moment it shows where the manager tells its frame
+// in advance, and minimising, maximising and the manager's close behave as a user expects.
 #include <gtest/gtest.h>
 // Xlib after gtest, whose headers its None macro breaks.
 #include <X11/Xatom.h>
@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 
 constexpr auto Patience = std::chrono::milliseconds(10000 * SlowFactor);
 
-// Only what the test relies on: new windows take the focus, Alt+F4 closes, no margins.
+// Only what the tests rely on: new windows take the focus, Alt+F4 closes, no margins or bars.
 constexpr const char* OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
@@ -41,6 +41,74 @@ constexpr const char* OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
   <mouse></mouse>
 </openbox_config>
 )";
+// fluxbox lists _NET_REQUEST_FRAME_EXTENTS and never answers it; its frame is known only once shown.
+constexpr const char* FluxboxConfig = R"(session.screen0.toolbar.visible: false
+session.screen0.focusNewWindows: true
+session.screen0.workspaces: 1
+session.keyFile: KEYS
+)";
+constexpr const char* FluxboxKeys = "Mod1 F4 :Close\n";
+// i3 answers the request without listing it; every window floats, so it keeps its place and size.
+constexpr const char* I3Config = R"(# i3 config file (v4)
+font pango:monospace 8
+for_window [class=".*"] floating enable
+bindsym Mod1+F4 kill
+)";
+
+struct TManager {
+    const char* Name;
+    const char* Program;  // under /usr/bin
+    // The command line, given the program's path and the test's folder (which holds its files).
+    std::vector<std::string> (*Command)(const std::string& Path, const TempDir& Dir);
+    // What its environment adds.
+    std::vector<std::string> Env;
+    // Whether it tells its frame before the window is shown, so the frame is the form's size from
+    // the moment it shows; one that does not is fitted to once shown.
+    bool TellsFrameFirst;
+    // Whether the test minimises, maximises and closes through it, as through a desktop's manager.
+    bool Desktop;
+};
+
+const TManager Managers[] = {
+    {"openbox",
+     "openbox",
+     [](const std::string& Path, const TempDir& Dir) {
+         std::ofstream(Dir.File("rc.xml")) << OpenboxConfig;
+         return std::vector<std::string>{Path, "--config-file", Dir.File("rc.xml")};
+     },
+     {},
+     true,
+     true},
+    {"fluxbox",
+     "fluxbox",
+     [](const std::string& Path, const TempDir& Dir) {
+         std::string Init = FluxboxConfig;
+         Init.replace(Init.find("KEYS"), 4, Dir.File("keys"));
+         std::ofstream(Dir.File("init")) << Init;
+         std::ofstream(Dir.File("keys")) << FluxboxKeys;
+         return std::vector<std::string>{Path, "-rc", Dir.File("init")};
+     },
+     {},
+     false,
+     false},
+    {"i3",
+     "i3",
+     [](const std::string& Path, const TempDir& Dir) {
+         std::ofstream(Dir.File("i3.conf")) << I3Config;
+         return std::vector<std::string>{Path, "-c", Dir.File("i3.conf")};
+     },
+     {},
+     true,
+     false},
+    // KWin without compositing lists the request and does not answer it, but holds its frame at
+    // 1x1 until the window is fitted.
+    {"kwin",
+     "kwin_x11",
+     [](const std::string& Path, const TempDir&) { return std::vector<std::string>{Path}; },
+     {"KWIN_COMPOSE=N"},
+     false,
+     false},
+};
 
 // The manager makes and destroys windows of its own while the test walks the tree, so a window
 // can vanish between listing it and asking about it: that BadWindow is no fault of the program's.
@@ -49,13 +117,6 @@ int IgnoreVanishedWindows(Display* D, XErrorEvent* E)
 {
     if (E->error_code == BadWindow) return 0;
     return PreviousErrorHandler ? PreviousErrorHandler(D, E) : 0;
-}
-
-std::string FindOpenbox()
-{
-    for (const char* P : {"/usr/bin/openbox", "/usr/local/bin/openbox"})
-        if (access(P, X_OK) == 0) return P;
-    return "";
 }
 
 // The program's client window, wherever the manager has put it in the tree.
@@ -90,12 +151,13 @@ Window FrameOf(Display* D, Window W)
     }
 }
 
-class WindowManagerTest : public ::testing::Test {
+class WindowManagerTest : public ::testing::TestWithParam<TManager> {
 protected:
     void SetUp() override
     {
-        std::string Openbox = FindOpenbox();
-        ASSERT_FALSE(Openbox.empty()) << "openbox not found (install it: scripts/deps.sh)";
+        const TManager& M = GetParam();
+        std::string Path = std::string("/usr/bin/") + M.Program;
+        ASSERT_EQ(access(Path.c_str(), X_OK), 0) << M.Name << " not found (install it: scripts/deps.sh)";
         D = XOpenDisplay(Server.DisplayName().c_str());
         ASSERT_NE(D, nullptr);
         PreviousErrorHandler = XSetErrorHandler(IgnoreVanishedWindows);
@@ -104,25 +166,30 @@ protected:
         // From before the manager starts: every window made, placed and shown at the top level.
         XSelectInput(D, Root, SubstructureNotifyMask);
         MoveTo(D, 5, 5);
-        std::ofstream(Dir.File("rc.xml")) << OpenboxConfig;
-        std::vector<std::string> Env = EnvironmentWithout(
-            {"DISPLAY", "HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"},
-            {"DISPLAY=" + Server.DisplayName(), "HOME=" + Dir.Path(), "XDG_CONFIG_HOME=" + Dir.Path()});
-        Manager = Spawn({Openbox, "--config-file", Dir.File("rc.xml")}, Env, Dir.File("openbox.log"),
-                        Dir.File("openbox.log"));
+        std::vector<std::string> Env =
+            EnvironmentWithout({"DISPLAY", "HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_RUNTIME_DIR"},
+                               {"DISPLAY=" + Server.DisplayName(), "HOME=" + Dir.Path(),
+                                "XDG_CONFIG_HOME=" + Dir.Path(), "XDG_RUNTIME_DIR=" + Dir.Path()});
+        Manager = Spawn(M.Command(Path, Dir), Env, Dir.File("manager.log"), Dir.File("manager.log"));
         ASSERT_TRUE(Eventually([&] { return !Property32(D, Root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); }))
-            << "openbox did not start; its output:\n"
-            << ReadFile(Dir.File("openbox.log"));
-        // Ready as a desktop is once its session has started: it answers a window of the test's own.
-        Window Probe = XCreateSimpleWindow(D, Root, 0, 0, 10, 10, 0, 0, 0);
-        ASSERT_TRUE(Eventually([&] {
-            Client = Probe;
-            ClientMessageToRoot("_NET_REQUEST_FRAME_EXTENTS", {});
-            Client = None;
-            return !Property32(D, Probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty();
-        })) << "openbox does not answer _NET_REQUEST_FRAME_EXTENTS";
-        XDestroyWindow(D, Probe);
-        XSync(D, False);
+            << M.Name << " did not start; its output:\n"
+            << ReadFile(Dir.File("manager.log"));
+        // Ready as a desktop is once its session has started: it frames a window of the test's own. A
+        // window shown while it was still starting may stay unframed, so each try shows a new one.
+        bool Ready = Eventually([&] {
+            Window Probe = XCreateSimpleWindow(D, Root, 0, 0, 10, 10, 0, 0, 0);
+            XMapWindow(D, Probe);
+            XSync(D, False);
+            bool Framed = false;
+            for (int I = 0; I < 20 && !Framed; ++I, std::this_thread::sleep_for(10ms))
+                Framed = FrameOf(D, Probe) != Probe;
+            XDestroyWindow(D, Probe);
+            XSync(D, False);
+            return Framed;
+        });
+        ASSERT_TRUE(Ready) << M.Name << " frames no window";
+        TopLevelEvents();
+        Events.clear();
 
         App = std::make_unique<Program>(ProgramEnvironment({"DISPLAY=" + Server.DisplayName()}));
         ASSERT_TRUE(Eventually([&] {
@@ -132,17 +199,27 @@ protected:
             << App->Stderr();
         Frame = FrameOf(D, Client);
         ASSERT_NE(Frame, Client) << "the manager did not frame the window";
+        // Where the frame is known only once shown, the client is fitted to it then.
+        ASSERT_TRUE(Eventually([&] {
+            Geometry Now = RootGeometry(D, Frame);
+            return Now.Width + 2 * Now.Border == 511 && Now.Height + 2 * Now.Border == 509;
+        })) << "the frame is not 511x509";
         bool Painted = false;
-        First = WaitForShot([](const Image& I) { return Near(I.At(I.Width * 3 / 5, I.Height / 2), Background, 0); },
-                            Painted);
-        ASSERT_TRUE(Painted) << "the window was not painted in the form's colour";
+        First = WaitForShot(
+            [&](const Image& I) {
+                Geometry Now = RootGeometry(D, Client);
+                return I.Width == static_cast<int>(Now.Width) && I.Height == static_cast<int>(Now.Height) &&
+                       Near(I.At(I.Width * 3 / 5, I.Height / 2), Background, 0);
+            },
+            Painted);
+        ASSERT_TRUE(Painted) << "the fitted window was not painted in the form's colour";
     }
 
     void TearDown() override
     {
         if (HasFailure() && App)
-            std::printf("[ e2e ] program stderr:\n%s\n[ e2e ] openbox output:\n%s\n", App->Stderr().c_str(),
-                        ReadFile(Dir.File("openbox.log")).c_str());
+            std::printf("[ e2e ] program stderr:\n%s\n[ e2e ] %s output:\n%s\n", App->Stderr().c_str(), GetParam().Name,
+                        ReadFile(Dir.File("manager.log")).c_str());
         App.reset();
         if (Manager > 0) EndProcess(Manager, true);
         if (D) XCloseDisplay(D);
@@ -206,42 +283,57 @@ protected:
     std::vector<XEvent> Events;
 };
 
-TEST_F(WindowManagerTest, FrameIsTheFormsFromTheFirstMapAndMinimiseMaximiseAndCloseWork)
+TEST_P(WindowManagerTest, FrameIsTheFormsSizeAndPlace)
 {
-    // The frame as it was when the manager first showed it, from the events it made it with.
+    // The frame as it was when the manager first showed it, from the events it made it with. A
+    // frame of 1x1 shows nothing: KWin holds its frames so until they are set up.
     const std::vector<XEvent>& Seen = TopLevelEvents();
-    Geometry AtMap;
-    bool Mapped = false, ResizedAfter = false;
+    Geometry Now, AtMap;
+    bool Mapped = false, Shown = false, ResizedAfter = false;
     for (const XEvent& E : Seen) {
         if (E.type == CreateNotify && E.xcreatewindow.window == Frame) {
             const XCreateWindowEvent& C = E.xcreatewindow;
-            AtMap = {C.x, C.y, static_cast<unsigned>(C.width), static_cast<unsigned>(C.height),
-                     static_cast<unsigned>(C.border_width)};
+            Now = {C.x, C.y, static_cast<unsigned>(C.width), static_cast<unsigned>(C.height),
+                   static_cast<unsigned>(C.border_width)};
         } else if (E.type == ConfigureNotify && E.xconfigure.window == Frame) {
             const XConfigureEvent& C = E.xconfigure;
-            Geometry Now{C.x, C.y, static_cast<unsigned>(C.width), static_cast<unsigned>(C.height),
-                         static_cast<unsigned>(C.border_width)};
-            if (Mapped && (Now.Width != AtMap.Width || Now.Height != AtMap.Height)) ResizedAfter = true;
-            if (!Mapped) AtMap = Now;
+            Now = {C.x, C.y, static_cast<unsigned>(C.width), static_cast<unsigned>(C.height),
+                   static_cast<unsigned>(C.border_width)};
         } else if (E.type == MapNotify && E.xmap.window == Frame) {
             Mapped = true;
+        } else {
+            continue;
         }
+        bool Visible = Mapped && Now.Width > 1 && Now.Height > 1;
+        if (Visible && !Shown) AtMap = Now, Shown = true;
+        if (Shown && (Now.Width != AtMap.Width || Now.Height != AtMap.Height)) ResizedAfter = true;
     }
+    Mapped = Shown;
     ASSERT_TRUE(Mapped) << "no map of the frame was seen";
     EXPECT_EQ(AtMap.X, 192);
     EXPECT_EQ(AtMap.Y, 114);
-    EXPECT_EQ(AtMap.Width + 2 * AtMap.Border, 511u) << "the frame's outer width when first shown";
-    EXPECT_EQ(AtMap.Height + 2 * AtMap.Border, 509u) << "the frame's outer height when first shown";
-    EXPECT_FALSE(ResizedAfter) << "the frame changed size after it was shown";
+    if (GetParam().TellsFrameFirst) {
+        EXPECT_EQ(AtMap.Width + 2 * AtMap.Border, 511u) << "the frame's outer width when first shown";
+        EXPECT_EQ(AtMap.Height + 2 * AtMap.Border, 509u) << "the frame's outer height when first shown";
+        EXPECT_FALSE(ResizedAfter) << "the frame changed size after it was shown";
+    }
+    Geometry FrameAt = RootGeometry(D, Frame);  // inside its border
+    EXPECT_EQ(FrameAt.X - static_cast<int>(FrameAt.Border), 192);
+    EXPECT_EQ(FrameAt.Y - static_cast<int>(FrameAt.Border), 114);
     std::vector<unsigned long> Extents = Property32(D, Client, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     ASSERT_EQ(Extents.size(), 4u);
     Geometry ClientAt = RootGeometry(D, Client);
     EXPECT_EQ(ClientAt.Width, 511 - Extents[0] - Extents[1]);
     EXPECT_EQ(ClientAt.Height, 509 - Extents[2] - Extents[3]);
-    EXPECT_EQ(First.Width, static_cast<int>(ClientAt.Width));
     for (int N = 1; N <= 15; ++N)
         EXPECT_GT(CountNot(First, {10, 5 + 30 * (N - 1), 60, 5 + 30 * N}, Background), 0) << "no letter on tile " << N;
+}
 
+// Under the managers that minimise and maximise, as a desktop's does.
+class DesktopManagerTest : public WindowManagerTest {};
+
+TEST_P(DesktopManagerTest, MinimiseMaximiseAndCloseWork)
+{
     // Minimised and restored: the board is painted again as it was.
     XIconifyWindow(D, Client, DefaultScreen(D));
     XSync(D, False);
@@ -254,7 +346,7 @@ TEST_F(WindowManagerTest, FrameIsTheFormsFromTheFirstMapAndMinimiseMaximiseAndCl
 
     // A letter dragged past the right edge brings a scroll bar; maximised, the client is large
     // enough to hold it, so the bar goes and the board fills the client.
-    ClientAt = RootGeometry(D, Client);
+    Geometry ClientAt = RootGeometry(D, Client);
     Rect Ink = InkBox(First, {10, 5, 60, 35});
     int GripX = (Ink.Left + Ink.Right) / 2;
     Drag(D, ClientAt.X + GripX, ClientAt.Y + 20, ClientAt.X + static_cast<int>(ClientAt.Width) + 150, ClientAt.Y + 20);
@@ -296,6 +388,19 @@ TEST_F(WindowManagerTest, FrameIsTheFormsFromTheFirstMapAndMinimiseMaximiseAndCl
     EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << "the program " << DescribeStatus(*Ws);
     EXPECT_EQ(App->Stderr(), "");
 }
+
+std::string ManagerName(const ::testing::TestParamInfo<TManager>& Info) { return Info.param.Name; }
+
+std::vector<TManager> DesktopManagers()
+{
+    std::vector<TManager> Desktop;
+    for (const TManager& M : Managers)
+        if (M.Desktop) Desktop.push_back(M);
+    return Desktop;
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowManagerTest, ::testing::ValuesIn(Managers), ManagerName);
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopManagerTest, ::testing::ValuesIn(DesktopManagers()), ManagerName);
 
 }  // namespace
 }  // namespace e2e

@@ -3,40 +3,35 @@
 
 #include <gtest/gtest.h>
 
-#include "forms/Unit1.h"
-#include "platform/Application.h"
-#include "platform/Random.h"
-#include "platform/Units.h"
-#include "platform/headless/HeadlessHost.h"
+#include <optional>
+
+#include "tests/support/HeadlessBoard.h"
+#include "tests/support/TileGeometry.h"
 
 class BoardTest : public ::testing::Test {
 protected:
-    static inline std::uint32_t ClockValue = 12345;
-
     void SetUp() override { MakeBoard(12345); }
-    void TearDown() override { FinalizeUnits(); }
+    void TearDown() override { Board.reset(); }
 
-    // A new application and form whose board comes from the given clock reading.
-    void MakeBoard(std::uint32_t Clock)
+    // A new application and form whose board comes from the given clock reading, on a screen of
+    // the given resolution.
+    void MakeBoard(std::uint32_t Clock, int PixelsPerInch = 96)
     {
-        if (Application) FinalizeUnits();
-        DownX = DownY = 0;
-        ClockValue = Clock;
-        RandomizeClock = [] { return ClockValue; };
-        InitializeUnits();
-        Application->Initialize();
-        Application->CreateForm(Form1);
+        Board.reset();
+        Board.emplace(THeadlessBoard::TOptions{Clock, PixelsPerInch});
         ASSERT_NE(Form1, nullptr);
-        Form1->Show();
-        Form1->Update();
     }
 
-    static THeadlessHost& Host() { return *static_cast<THeadlessHost*>(Application->Host()); }
-    static THeadlessWindow& Window() { return *Host().Window(); }
-    static TLabel* Tile(int I) { return static_cast<TLabel*>(Form1->Control(I - 1)); }
+    static THeadlessHost& Host() { return THeadlessBoard::Host(); }
+    static THeadlessWindow& Window() { return THeadlessBoard::Window(); }
+    static TLabel* Tile(int N) { return THeadlessBoard::Tile(N); }
+    static std::uint32_t Clock() { return THeadlessBoard::Clock(); }
 
     static void Mouse(TMouseAction Action, TMouseButton Button, TShiftState Shift, int X, int Y)
     {
         Form1->DispatchMouse({Action, Button, Shift, X, Y, 0});
     }
+
+private:
+    std::optional<THeadlessBoard> Board;
 };

@@ -151,3 +151,71 @@ TEST_F(ControlIndexTest, OnePointUnderManyChildrenGoesToTheLatestVisible)
 }
 
 }  // namespace
+
+namespace {
+
+struct TInPlaceStep {
+    const char* What;
+    TRect Now;  // the child's rectangle after the step, in client pixels
+};
+
+}  // namespace
+
+// A child that grows, shrinks or moves while its first cell stays the same (the index keeps 64-pixel
+// cells from the client's origin) is found where it now stands and nowhere else: with few children
+// and with many, scrolled and not.
+TEST_F(ControlIndexTest, AChildThatGrowsOrShrinksWithinItsFirstCellIsFoundWhereItNowStands)
+{
+    const TInPlaceStep Steps[] = {
+        {"grows right and down into three more cells", Bounds(70, 70, 100, 100)},
+        {"shrinks back into its first cell", Bounds(70, 70, 10, 10)},
+        {"moves within the cell", Bounds(80, 75, 10, 10)},
+        {"grows left into the cell before, and no other", Bounds(50, 75, 40, 10)},
+        {"shrinks back from the left", Bounds(80, 75, 10, 10)},
+        {"grows up into the cell above, and no other", Bounds(80, 50, 10, 35)},
+        {"shrinks back from above", Bounds(80, 75, 10, 10)},
+        {"grows right into the next cell only", Bounds(80, 75, 60, 10)},
+        {"grows down into the next cell only", Bounds(80, 75, 10, 60)},
+        {"shrinks to the cell's last pixel", Bounds(127, 127, 1, 1)},
+        {"becomes empty", Bounds(127, 127, 0, 5)},
+        {"comes back from empty, wide", Bounds(127, 127, 200, 5)},
+        {"narrows to its first cell again", Bounds(100, 127, 28, 1)},
+        {"grows up and left out of its first cell", Bounds(20, 20, 80, 108)},
+        {"grows past the client's right and bottom edges", Bounds(20, 20, 900, 900)},
+        {"shrinks from past the edges to one cell", Bounds(20, 20, 40, 40)},
+    };
+    for (int Others : {4, 40}) {  // below and above the count from which the index is kept
+        for (int Scrolled : {0, 37}) {
+            SCOPED_TRACE(std::to_string(Others) + " more children, scrolled by " + std::to_string(Scrolled));
+            MakeBoard(12345);
+            ASSERT_EQ(Form1->ControlCount(), tiles::Count);
+            // Others around and beneath it, one far right to bring the bar that scrolls.
+            for (int I = 0; I < Others; ++I) {
+                TControl* O = Form1->Create<TControl>();
+                O->SetParent(Form1);
+                O->SetBounds(I == 0 ? 2000 : 40 + (I * 37) % 300, 40 + (I * 53) % 300, 30, 30);
+            }
+            Form1->SetScrollPosition(sbHorizontal, Scrolled);
+            ASSERT_EQ(Form1->HorzScrollBar().Position(), Scrolled);
+            TControl* C = Form1->Create<TControl>();
+            C->SetParent(Form1);
+            C->SetBounds(70, 70, 10, 10);
+            for (const TInPlaceStep& S : Steps) {
+                SCOPED_TRACE(S.What);
+                C->SetBounds(S.Now.Left, S.Now.Top, S.Now.Width(), S.Now.Height());
+                for (int Y = 0; Y < 300; Y += 3)
+                    for (int X = 0; X < 300; X += 3) {
+                        ASSERT_EQ(Form1->ControlAtPos({X, Y}), LinearAt({X, Y})) << X << "," << Y;
+                    }
+                EXPECT_EQ(Form1->ControlAtPos({S.Now.Left, S.Now.Top}),
+                          S.Now.IsEmpty() ? LinearAt({S.Now.Left, S.Now.Top}) : C);
+                std::vector<TControl*> Found;
+                for (const TRect& R : {TRect{0, 0, 300, 300}, TRect{130, 130, 200, 200}, TRect{60, 60, 64, 64},
+                                       TRect{126, 126, 129, 129}, TRect{135, 70, 140, 90}, TRect{70, 135, 90, 140}}) {
+                    Form1->ControlsIn(R, Found);
+                    EXPECT_EQ(Found, LinearIn(R)) << R.Left << "," << R.Top << "," << R.Right << "," << R.Bottom;
+                }
+            }
+        }
+    }
+}

@@ -22,7 +22,7 @@ struct TDragCase {
 
 }  // namespace
 
-// Tile i stands at (10, 5 + 30 (i - 1)) and is 38 pixels high; OverlapTest has the tiles that overlap.
+// Tile i stands at (tiles::Left, tiles::Top(i)) and is 38 pixels high; OverlapTest has the tiles that overlap.
 TEST_F(BoardTest, DragScenarios)
 {
     const TDragCase Cases[] = {
@@ -86,9 +86,9 @@ TEST_F(BoardTest, DragScenarios)
         SCOPED_TRACE(C.What);
         MakeBoard(777);
         for (const TMouseMessage& M : C.Messages) Form1->DispatchMouse(M);
-        for (int I = 1; I <= 15; ++I) {
+        for (int I = 1; I <= tiles::Count; ++I) {
             SCOPED_TRACE(I);
-            TTilePlace Want{I, 10, 30 * (I - 1) + 5};
+            TTilePlace Want{I, tiles::Left, tiles::Top(I)};
             for (const TTilePlace& P : C.Want)
                 if (P.Tile == I) Want = P;
             EXPECT_EQ(Tile(I)->Left(), Want.Left);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "BlendReference.h"
 #include "BoardFixture.h"
 #include "platform/FontEngine.h"
 
@@ -24,7 +25,7 @@ struct TOverlapCase {
 }  // namespace
 
 // Every tile says Ш (long solid strokes, the same ink in the same place for equal positions);
-// Under's ink is red and Over's green. Tile i stands at (10, 5 + 30 (i - 1)), 38 pixels high.
+// Under's ink is red and Over's green. Tile i stands at (tiles::Left, tiles::Top(i)), 38 pixels high.
 TEST_F(BoardTest, OverlappingTilesShowAndTakeTheMouseInCreationOrder)
 {
     const TOverlapCase Cases[] = {
@@ -96,17 +97,20 @@ TEST_F(BoardTest, OverlappingTilesShowAndTakeTheMouseInCreationOrder)
 
 namespace {
 
-// What the board should show, worked out the plain way: the background, then every tile's glyph
-// blended over what is there, in creation order, nothing taken as known.
+// What the board should show, worked out the plain way: the background, then every tile in
+// creation order, an opaque one's rectangle filled with its colour, and its glyph blended over
+// what is there, nothing taken as known.
 std::vector<std::uint32_t> Composed(int Width, int Height)
 {
     std::vector<std::uint32_t> Want(static_cast<std::size_t>(Width) * Height, ColorToPixel(clBtnFace));
-    const TFrameBuffer Frame{Want.data(), Width, Height, Width};
     for (int I = 0; I < Form1->ControlCount(); ++I) {
         auto* Lab = static_cast<TLabel*>(Form1->Control(I));
+        const TRect Shown = Lab->BoundsRect().Intersection({0, 0, Width, Height});
+        if (!Lab->Transparent())
+            for (int Y = Shown.Top; Y < Shown.Bottom; ++Y)
+                for (int X = Shown.Left; X < Shown.Right; ++X) Want[Y * Width + X] = ColorToPixel(Lab->Color());
         const TGlyphMask& Mask = TFontEngine::Instance().Mask(*Lab->Font(), Lab->Caption());
-        TCanvas Within(Frame, Lab->BoundsRect());
-        Within.DrawMask(Mask, Lab->Left(), Lab->Top(), ColorToPixel(Lab->Font()->Color()));
+        ReferenceDraw(Want, Width, Mask, Lab->Left(), Lab->Top(), ColorToPixel(Lab->Font()->Color()), Shown);
     }
     return Want;
 }
@@ -114,6 +118,7 @@ std::vector<std::uint32_t> Composed(int Width, int Height)
 struct TStack {
     const char* What;
     std::vector<std::pair<int, TPoint>> Moves;  // tile, new place
+    std::vector<int> Opaque;                    // tiles that paint their own background
 };
 
 }  // namespace
@@ -124,18 +129,26 @@ struct TStack {
 TEST_F(BoardTest, TilesOverTilesShowEveryGlyphBlendedInCreationOrder)
 {
     const TStack Stacks[] = {
-        {"the column as made", {}},
-        {"a later tile's margin over an earlier tile's ink", {{2, {10, 27}}}},
-        {"ink over ink", {{2, {14, 16}}}},
-        {"beside, boxes overlapping", {{2, {28, 10}}}},
-        {"an earlier tile over a later one", {{4, {12, 112}}}},
-        {"three on one spot", {{2, {12, 7}}, {3, {8, 9}}}},
+        {"the column as made", {}, {}},
+        {"a later tile's margin over an earlier tile's ink", {{2, {10, 27}}}, {}},
+        {"ink over ink", {{2, {14, 16}}}, {}},
+        {"beside, boxes overlapping", {{2, {28, 10}}}, {}},
+        {"an earlier tile over a later one", {{4, {12, 112}}}, {}},
+        {"three on one spot", {{2, {12, 7}}, {3, {8, 9}}}, {}},
+        {"an opaque tile beneath a transparent one", {{2, {14, 16}}}, {1}},
+        {"a transparent tile beneath an opaque one", {{2, {14, 16}}}, {2}},
+        {"a transparent tile's margin over an opaque one", {{2, {30, 12}}}, {1}},
+        {"every other tile of the column opaque", {}, {1, 3, 5, 7}},
     };
     for (std::uint32_t Seed : {12345u, 777u, 4242u}) {
         for (const TStack& S : Stacks) {
             SCOPED_TRACE(std::string(S.What) + ", seed " + std::to_string(Seed));
             MakeBoard(Seed);
             for (const auto& [I, P] : S.Moves) Tile(I)->SetBounds(P.X, P.Y, Tile(I)->Width(), Tile(I)->Height());
+            for (int I : S.Opaque) {
+                Tile(I)->SetTransparent(false);
+                Tile(I)->SetColor(0x3C8CDC);  // every channel apart from the form's
+            }
             const int W = Form1->ClientWidth(), H = Form1->ClientHeight();
             const std::vector<std::uint32_t> Want = Composed(W, H);
             for (const TRect& Part : {TRect{0, 0, W, H}, TRect{0, 20, 25, 60}, TRect{15, 0, 60, 140}}) {

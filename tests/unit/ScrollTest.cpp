@@ -240,3 +240,200 @@ TEST_F(ScrollTest, ADragStepRepaintsTheBarOnlyWhenItChanges)
     EXPECT_EQ(Horz().Range(), 1090 + 34);
     Mouse(maUp, mbLeft, {}, 1100, 80);
 }
+
+namespace {
+
+// Where the painted thumb lies along a bar's track, from the frame: the track is plain, the thumb not.
+std::pair<int, int> PaintedThumb(TScrollBarKind Kind)
+{
+    Form1->Update();
+    const TRect Bar = Kind == sbHorizontal ? Form1->HorzScrollBar().BarRect() : Form1->VertScrollBar().BarRect();
+    const int Length = Kind == sbHorizontal ? Bar.Width() : Bar.Height();
+    int First = -1, Last = -1;
+    for (int At = TControlScrollBar::Thickness; At < Length - TControlScrollBar::Thickness; ++At) {
+        const std::uint32_t P = Kind == sbHorizontal ? THeadlessBoard::Window().Pixel(Bar.Left + At, Bar.Top + 8)
+                                                     : THeadlessBoard::Window().Pixel(Bar.Left + 8, Bar.Top + At);
+        if (P == ColorToPixel(clScrollBar)) continue;
+        if (First < 0) First = At;
+        Last = At + 1;
+    }
+    return {First, Last};
+}
+
+struct TBarSetup {
+    const char* What;
+    TScrollBarKind Kind;
+    int Far;  // where tile 1 is put along the bar, so that it reaches past the window
+};
+
+// Tile 1 put past the right or bottom edge of the 511 by 509 window brings one bar, no other: the
+// horizontal bar's track is 511 - 2 * 17 = 477 long and its page 511; the vertical one's 475 and 509.
+void Place(const TBarSetup& S)
+{
+    if (S.Kind == sbHorizontal)
+        THeadlessBoard::Tile(1)->SetLeft(S.Far);
+    else
+        THeadlessBoard::Tile(1)->SetTop(S.Far);
+}
+
+int Position(TScrollBarKind Kind)
+{
+    return Kind == sbHorizontal ? Form1->HorzScrollBar().Position() : Form1->VertScrollBar().Position();
+}
+
+// Tile 2's place along the bar, which scrolling moves by the position.
+int Tile2Along(TScrollBarKind Kind)
+{
+    return Kind == sbHorizontal ? THeadlessBoard::Tile(2)->Left() : THeadlessBoard::Tile(2)->Top();
+}
+int Tile2Unscrolled(TScrollBarKind Kind) { return Kind == sbHorizontal ? tiles::Left : tiles::Top(2); }
+
+TPoint OnBar(TScrollBarKind Kind, int Along) { return Kind == sbHorizontal ? TPoint{Along, 500} : TPoint{502, Along}; }
+
+}  // namespace
+
+// A click on the track moves the view by a page less one arrow step (8 pixels), towards the click,
+// and never past either end; the thumb then stands at free track * position / last position.
+TEST_F(ScrollTest, AClickOnTheTrackMovesTheViewByAPage)
+{
+    struct TClick {
+        int Along;                  // where along the bar
+        int Position;               // the position it leaves
+        std::pair<int, int> Thumb;  // where the thumb is painted then, along the bar
+    };
+    struct Case {
+        TBarSetup Setup;
+        std::pair<int, int> Thumb;  // at position 0
+        std::vector<TClick> Clicks;
+    };
+    const Case Cases[] = {
+        // Range 2034, page 511: thumb 477 * 511 / 2034 = 119.8 -> 119, free 358, last position 1523,
+        // a page 503; thumb starts 358 * 503 / 1523 = 118.2, * 1006 = 236.5, * 1509 = 354.7,
+        // * 1020 = 239.8.
+        {{"horizontal", sbHorizontal, 2000},
+         {17, 136},
+         {{300, 503, {135, 254}},
+          {400, 1006, {253, 372}},
+          {100, 503, {135, 254}},
+          {480, 1006, {253, 372}},
+          {480, 1509, {371, 490}},
+          {492, 1523, {375, 494}},
+          {20, 1020, {256, 375}},
+          {20, 517, {138, 257}},
+          {20, 14, {20, 139}},
+          {18, 0, {17, 136}}}},
+        // Range 2038, page 509: thumb 475 * 509 / 2038 = 118.6 -> 118, free 357, last position 1529,
+        // a page 501; thumb starts 357 * 501 / 1529 = 116.97, * 1002 = 233.9, * 1503 = 350.9.
+        {{"vertical", sbVertical, 2000},
+         {17, 135},
+         {{300, 501, {133, 251}},
+          {300, 1002, {250, 368}},
+          {480, 1503, {367, 485}},
+          {490, 1529, {374, 492}},
+          {100, 1028, {257, 375}}}},
+        // Range 40034: the thumb would be 477 * 511 / 40034 = 6.1 long and is held at 8; free 469,
+        // last position 39523; thumb starts 469 * 503 / 39523 = 5.97, * 1006 = 11.9.
+        {{"horizontal, the thumb at its least", sbHorizontal, 40000},
+         {17, 25},
+         {{300, 503, {22, 30}}, {300, 1006, {28, 36}}, {20, 503, {22, 30}}}},
+        // Range 524, last position 13: a page goes to the end at once and back.
+        {{"horizontal, a range just past the page", sbHorizontal, 490},
+         {17, 482},
+         {{490, 13, {29, 494}}, {20, 0, {17, 482}}}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Setup.What);
+        SetUp();
+        Place(C.Setup);
+        const TScrollBarKind K = C.Setup.Kind;
+        ASSERT_TRUE((K == sbHorizontal ? Horz() : Vert()).Visible());
+        ASSERT_FALSE((K == sbHorizontal ? Vert() : Horz()).Visible());
+        EXPECT_EQ(PaintedThumb(K), C.Thumb);
+        for (const TClick& Click : C.Clicks) {
+            SCOPED_TRACE(Click.Along);
+            Press(OnBar(K, Click.Along));
+            EXPECT_EQ(Position(K), Click.Position);
+            EXPECT_EQ(Tile2Along(K), Tile2Unscrolled(K) - Click.Position);
+            EXPECT_EQ(PaintedThumb(K), Click.Thumb);
+        }
+        TearDown();
+    }
+    SetUp();
+}
+
+// Dragging the thumb moves the view by (pointer moved) * last position / free track, worked out
+// from where the drag began each time (truncated towards zero), held within the ends, and goes on
+// off the bar until the release.
+TEST_F(ScrollTest, DraggingTheThumbMovesTheViewInProportion)
+{
+    struct TMove {
+        int By;  // from where the thumb was grabbed, along the bar
+        int Position;
+    };
+    struct Case {
+        TBarSetup Setup;
+        int Grab;  // along the bar, on the thumb at position 0
+        std::vector<TMove> Moves;
+    };
+    const Case Cases[] = {
+        // Last position 1523 over free track 358: 4.25 a pixel. 100 -> 425.4, 1 -> 4.25, 357 -> 1518.7.
+        {{"horizontal", sbHorizontal, 2000},
+         50,
+         {{100, 425}, {1, 4}, {0, 0}, {358, 1523}, {357, 1518}, {900, 1523}, {-500, 0}, {100, 425}}},
+        // Last position 1529 over free track 357: 100 -> 428.3, 3 -> 12.8, 200 -> 856.6.
+        {{"vertical", sbVertical, 2000}, 50, {{100, 428}, {3, 12}, {200, 856}, {357, 1529}, {-1, 0}}},
+        // Last position 39523 over free track 469: 1 -> 84.3, 100 -> 8427.1, 468 -> 39438.7.
+        {{"horizontal, the thumb at its least", sbHorizontal, 40000},
+         20,
+         {{1, 84}, {100, 8427}, {468, 39438}, {469, 39523}}},
+        // Last position 13 over free track 12: 1 -> 1.08, 6 -> 6.5, 11 -> 11.9, 12 -> 13.
+        {{"horizontal, a range just past the page", sbHorizontal, 490}, 200, {{1, 1}, {6, 6}, {11, 11}, {12, 13}}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Setup.What);
+        SetUp();
+        Place(C.Setup);
+        const TScrollBarKind K = C.Setup.Kind;
+        const TPoint Grab = OnBar(K, C.Grab);
+        Mouse(maDown, mbLeft, {ssLeft}, Grab.X, Grab.Y);
+        EXPECT_EQ(Position(K), 0) << "a press on the thumb moves nothing";
+        for (const TMove& M : C.Moves) {
+            SCOPED_TRACE(M.By);
+            // Off the bar sideways as well: only the distance along it counts.
+            const TPoint To = OnBar(K, C.Grab + M.By);
+            Mouse(maMove, mbLeft, {ssLeft}, To.X + (K == sbVertical ? -300 : 0), To.Y + (K == sbHorizontal ? -300 : 0));
+            EXPECT_EQ(Position(K), M.Position);
+            EXPECT_EQ(Tile2Along(K), Tile2Unscrolled(K) - M.Position);
+        }
+        Mouse(maUp, mbLeft, {}, Grab.X, Grab.Y);
+        const int Kept = Position(K);
+        Mouse(maMove, {}, {}, Grab.X + 50, Grab.Y + 50);
+        EXPECT_EQ(Position(K), Kept) << "after the release a move is no drag";
+        TearDown();
+    }
+    SetUp();
+}
+
+// A drag of many small steps ends where one step of the same length ends: each is reckoned from
+// the grab, so no step's rounding adds up.
+TEST_F(ScrollTest, AThumbDragInSmallStepsEndsWhereOneLongStepDoes)
+{
+    Tile(1)->SetLeft(2000);
+    Mouse(maDown, mbLeft, {ssLeft}, 50, 500);
+    for (int X = 51; X <= 150; ++X) Mouse(maMove, mbLeft, {ssLeft}, X, 500);
+    EXPECT_EQ(Horz().Position(), 425);  // 100 * 1523 / 358; a step at a time, 100 * 4 would be 400
+    for (int X = 149; X >= 50; --X) Mouse(maMove, mbLeft, {ssLeft}, X, 500);
+    EXPECT_EQ(Horz().Position(), 0);
+    Mouse(maUp, mbLeft, {}, 50, 500);
+    // A second drag starts from the position the first left: 425 + (-1) * 1523 / 358 = 425 - 4.25.
+    Mouse(maDown, mbLeft, {ssLeft}, 50, 500);
+    Mouse(maMove, mbLeft, {ssLeft}, 150, 500);
+    Mouse(maUp, mbLeft, {}, 150, 500);
+    ASSERT_EQ(Horz().Position(), 425);
+    // The thumb now starts 358 * 425 / 1523 = 99.9 -> 99 into the free track: 116..235.
+    EXPECT_EQ(PaintedThumb(sbHorizontal), (std::pair<int, int>{116, 235}));
+    Mouse(maDown, mbLeft, {ssLeft}, 200, 500);
+    Mouse(maMove, mbLeft, {ssLeft}, 199, 500);
+    EXPECT_EQ(Horz().Position(), 421);
+    Mouse(maUp, mbLeft, {}, 199, 500);
+}

@@ -1,6 +1,7 @@
 // The fifteen tiles: what FormCreate makes, how they measure and how they paint.
 #include <set>
 
+#include "BlendReference.h"
 #include "BoardFixture.h"
 #include "platform/Canvas.h"
 #include "platform/FontEngine.h"
@@ -8,10 +9,10 @@
 
 TEST_F(BoardTest, FifteenTilesFromTheSeedsDrawsInOrder)
 {
-    RandSeed = ClockValue;
-    ASSERT_EQ(Form1->ComponentCount(), 15);
-    ASSERT_EQ(Form1->ControlCount(), 15);
-    for (int I = 1; I <= 15; ++I) {
+    RandSeed = Clock();
+    ASSERT_EQ(Form1->ComponentCount(), tiles::Count);
+    ASSERT_EQ(Form1->ControlCount(), tiles::Count);
+    for (int I = 1; I <= tiles::Count; ++I) {
         SCOPED_TRACE(I);
         int Letter = Random(32), Blue = Random(256), Green = Random(256), Red = Random(256);
         TLabel* Lab = Tile(I);
@@ -20,8 +21,8 @@ TEST_F(BoardTest, FifteenTilesFromTheSeedsDrawsInOrder)
         EXPECT_EQ(Lab->Parent(), Form1);
         EXPECT_EQ(Lab->Caption(), std::string(1, static_cast<char>(192 + Letter)));
         EXPECT_EQ(Lab->Font()->Color(), Red + 256 * Green + 65536 * Blue);
-        EXPECT_EQ(Lab->Left(), 10);
-        EXPECT_EQ(Lab->Top(), 30 * (I - 1) + 5);
+        EXPECT_EQ(Lab->Left(), tiles::Left);
+        EXPECT_EQ(Lab->Top(), tiles::Top(I));
         EXPECT_EQ(Lab->Font()->Height(), -32);
         EXPECT_EQ(Lab->Font()->Size(), 24);
         EXPECT_EQ(Lab->Font()->Name(), "MS Sans Serif");
@@ -105,38 +106,55 @@ TEST_F(BoardTest, ATileOverThePlainBackgroundIsItsGlyphBlendedOnce)
     TLabel* Lone = Tile(3);
     Lone->SetBounds(200, 200, Lone->Width(), Lone->Height());  // clear of the column, where tiles overlap
     const TGlyphMask& Mask = TFontEngine::Instance().Mask(*Lone->Font(), Lone->Caption());
-    std::vector<std::uint32_t> Want(static_cast<std::size_t>(Mask.Width) * Mask.Height, ColorToPixel(clBtnFace));
-    TCanvas Reference({Want.data(), Mask.Width, Mask.Height, Mask.Width}, {0, 0, Mask.Width, Mask.Height});
-    Reference.DrawMask(Mask, 0, 0, ColorToPixel(Lone->Font()->Color()));
-    for (int Pass = 0; Pass < 2; ++Pass) {  // the second paint may reuse what the first prepared
-        Form1->InvalidateRect(Lone->BoundsRect());
-        Form1->Update();
-        int Wrong = 0;
-        for (int Y = 0; Y < std::min(Mask.Height, Lone->Height()); ++Y)
-            for (int X = 0; X < std::min(Mask.Width, Lone->Width()); ++X)
-                Wrong += Window().Pixel(Lone->Left() + X, Lone->Top() + Y) != Want[Y * Mask.Width + X];
-        EXPECT_EQ(Wrong, 0) << "pass " << Pass;
+    // Its own colour, then another: what was prepared for the first must not show in the second.
+    for (TColor Color : {Lone->Font()->Color(), TColor{0x3C8CDC}}) {
+        SCOPED_TRACE(Color);
+        Lone->Font()->SetColor(Color);
+        std::vector<std::uint32_t> Want(static_cast<std::size_t>(Mask.Width) * Mask.Height, ColorToPixel(clBtnFace));
+        ReferenceDraw(Want, Mask.Width, Mask, 0, 0, ColorToPixel(Color), {0, 0, Mask.Width, Mask.Height});
+        for (int Pass = 0; Pass < 2; ++Pass) {  // the second paint may reuse what the first prepared
+            Form1->InvalidateRect(Lone->BoundsRect());
+            Form1->Update();
+            int Wrong = 0;
+            for (int Y = 0; Y < std::min(Mask.Height, Lone->Height()); ++Y)
+                for (int X = 0; X < std::min(Mask.Width, Lone->Width()); ++X)
+                    Wrong += Window().Pixel(Lone->Left() + X, Lone->Top() + Y) != Want[Y * Mask.Width + X];
+            EXPECT_EQ(Wrong, 0) << "pass " << Pass;
+        }
     }
 }
 
-// A screen of 120 dpi: the stored size and font grow, the tiles' spacing does not.
+// Screens of other resolutions: the stored size and fonts grow, the tiles' spacing does not. The
+// stored form is 511 by 509 with an 11-pixel font at 96 dpi; every figure is worked out by hand as
+// round(stored * dpi / 96), halves away from zero, and the tiles' 24 points as round(24 * dpi / 72).
 TEST(ScaledBoardTest, StoredSizeAndFontsFollowTheScreen)
 {
-    THeadlessHost::DefaultPixelsPerInch = 120;
-    InitializeUnits();
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    THeadlessHost::DefaultPixelsPerInch = 96;
-    ASSERT_NE(Form1, nullptr);
-    EXPECT_EQ(Screen->PixelsPerInch(), 120);
-    EXPECT_EQ(Form1->Width(), 639);
-    EXPECT_EQ(Form1->Height(), 636);
-    EXPECT_EQ(Form1->Left(), 192);
-    EXPECT_EQ(Form1->Top(), 114);
-    EXPECT_EQ(Form1->Font()->Height(), -14);
-    EXPECT_EQ(Form1->PixelsPerInch(), 120);
-    ASSERT_EQ(Form1->ControlCount(), 15);
-    EXPECT_EQ(static_cast<TLabel*>(Form1->Control(14))->Top(), 425);
-    EXPECT_EQ(static_cast<TLabel*>(Form1->Control(0))->Font()->Height(), -40);
-    FinalizeUnits();
+    struct Case {
+        int PixelsPerInch;
+        int Width, Height, FontHeight, TextHeight, TileFontHeight;
+    };
+    const Case Cases[] = {
+        {96, 511, 509, -11, 13, -32},  {110, 586, 583, -13, 15, -37}, {120, 639, 636, -14, 16, -40},
+        {144, 767, 764, -17, 20, -48}, {150, 798, 795, -17, 20, -50},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.PixelsPerInch);
+        THeadlessBoard Board({12345, C.PixelsPerInch});
+        ASSERT_NE(Form1, nullptr);
+        EXPECT_EQ(Screen->PixelsPerInch(), C.PixelsPerInch);
+        EXPECT_EQ(Form1->Width(), C.Width);
+        EXPECT_EQ(Form1->Height(), C.Height);
+        EXPECT_EQ(Form1->Left(), 192);
+        EXPECT_EQ(Form1->Top(), 114);
+        EXPECT_EQ(Form1->Font()->Height(), C.FontHeight);
+        EXPECT_EQ(Form1->TextHeight(), C.TextHeight);
+        EXPECT_EQ(Form1->PixelsPerInch(), C.PixelsPerInch);
+        ASSERT_EQ(Form1->ControlCount(), tiles::Count);
+        for (int I = 1; I <= tiles::Count; ++I) {
+            EXPECT_EQ(Board.Tile(I)->Left(), tiles::Left);
+            EXPECT_EQ(Board.Tile(I)->Top(), tiles::Top(I));
+            EXPECT_EQ(Board.Tile(I)->Font()->Height(), C.TileFontHeight);
+            EXPECT_EQ(Board.Tile(I)->Font()->Size(), 24);
+        }
+    }
 }

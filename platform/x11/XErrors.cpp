@@ -1,5 +1,5 @@
 // Xlib's error handlers are process-wide: ours pass on what they do not filter to the ones they replaced.
-#include "platform/xlib/XErrors.h"
+#include "platform/x11/XErrors.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>

@@ -1,5 +1,5 @@
 // Reads the resource string the server keeps on the root window; no resource database needed.
-#include "platform/xlib/XResources.h"
+#include "platform/x11/XResources.h"
 
 #include <X11/Xlib.h>
 

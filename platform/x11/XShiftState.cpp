@@ -1,4 +1,4 @@
-#include "platform/xlib/XShiftState.h"
+#include "platform/x11/XShiftState.h"
 
 #include <X11/Xlib.h>
 

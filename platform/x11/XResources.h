@@ -2,7 +2,7 @@
 // desktop sets from its scaling setting; the screen's physical size says nothing reliable.
 #pragma once
 
-#include "platform/xlib/XDisplay.h"
+#include "platform/x11/XDisplay.h"
 
 // The resolution the desktop asks for, or 0 when it says nothing. Reads the given connection,
 // or one of its own to the display the environment names when given none.
