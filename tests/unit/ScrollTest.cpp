@@ -60,6 +60,15 @@ TEST_F(ScrollTest, BarsShowWhenAChildReachesPastTheRightOrBottomEdge)
          598,
          494,
          492},
+        {"each bar brings the other, both edges within a bar's thickness",
+         {511, 509},
+         {{1, {470, 5}}, {2, {10, 480}}},
+         true,
+         504,
+         true,
+         518,
+         494,
+         492},
         {"exactly at the edges needs no bar",
          {511, 509},
          {{1, {477, 5}}, {2, {10, 471}}},
@@ -532,4 +541,19 @@ TEST_F(ScrollTest, PlacesAreHeldWithinTheLimitWhereverTheViewStands)
     EXPECT_EQ(Tile(3)->Top(), PositionLimit - 200);
     EXPECT_EQ(Tile(3)->Width(), PositionLimit);
     EXPECT_EQ(Tile(3)->Height(), PositionLimit);
+}
+
+// A child that leaves the form takes its reach with it, and brings it back when it returns.
+TEST_F(ScrollTest, AChildThatLeavesTakesItsReachWithIt)
+{
+    TLabel* Far = Tile(1);
+    Far->SetLeft(900);
+    ASSERT_TRUE(Horz().Visible());
+    ASSERT_EQ(Horz().Range(), 934);
+    Far->SetParent(nullptr);
+    EXPECT_FALSE(Horz().Visible());
+    EXPECT_EQ(Horz().Range(), tiles::Left + 34);
+    Far->SetParent(Form1);  // now the last of the form's children
+    EXPECT_TRUE(Horz().Visible());
+    EXPECT_EQ(Horz().Range(), 934);
 }

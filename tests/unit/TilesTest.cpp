@@ -3,7 +3,6 @@
 
 #include "BlendReference.h"
 #include "BoardFixture.h"
-#include "platform/Canvas.h"
 #include "platform/FontEngine.h"
 #include "platform/Screen.h"
 
