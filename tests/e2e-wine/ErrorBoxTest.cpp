@@ -3,7 +3,6 @@
 // is the board with one fault planted (tests/win32/FaultProgram.cpp).
 #include "WineProgram.h"
 
-#include <X11/keysym.h>
 #include <sys/wait.h>
 
 #include <thread>
@@ -21,13 +20,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The message box has the focus, and its default button is OK: Return there closes it.
-void Dismiss(WineProgram& P, Window Box)
+// Closed with its close box, as the window manager asks (WM_DELETE_WINDOW): a box of one button
+// takes that as the button. True once it is gone.
+bool Dismiss(WineProgram& P, Window Box)
 {
-    e2e::Geometry G = e2e::RootGeometry(P.Dpy(), Box);
-    e2e::MoveTo(P.Dpy(), G.X + 20, G.Y + 20);
-    PressKey(P.Dpy(), XK_Return);
-    ReleaseKey(P.Dpy(), XK_Return);
+    e2e::SendDeleteWindow(P.Dpy(), Box);
+    for (auto Deadline = std::chrono::steady_clock::now() + ReactTimeout; std::chrono::steady_clock::now() < Deadline;
+         std::this_thread::sleep_for(20ms))
+        if (!e2e::IsMapped(P.Dpy(), Box)) return true;
+    return false;
 }
 
 int Inked(const Image& I, int Left, int Top, int Right, int Bottom)
@@ -61,11 +62,7 @@ TEST(ErrorBoxes, AnExceptionInAHandlerShowsTheApplicationsBoxAndTheBoardGoesOn)
     e2e::Geometry BoxAt = e2e::RootGeometry(P.Dpy(), Box);
     EXPECT_GT(BoxAt.Width, 100u) << "the box is too small to hold the message";
 
-    Dismiss(P, Box);
-    for (auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
-         std::chrono::steady_clock::now() < Deadline && e2e::IsMapped(P.Dpy(), Box);)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_FALSE(e2e::IsMapped(P.Dpy(), Box)) << "the box did not close on Return";
+    ASSERT_TRUE(Dismiss(P, Box)) << "the box did not close";
 
     // The loop goes on: tile 2 drags where it is put, grabbed 5 px into its corner.
     // Where the box was, the board paints itself again.
@@ -95,7 +92,7 @@ TEST(ErrorBoxes, AFailureAtStartShowsItsReasonInABoxAndEndsWithOne)
     ASSERT_EQ(Boxes.size(), 1u) << "no box named after the program came up; stderr:\n" << P.Stderr();
     EXPECT_NE(P.Stderr().find("injected: no window for the tiles"), std::string::npos) << P.Stderr();
     EXPECT_FALSE(P.WaitForExit(500ms).has_value()) << "the program ended before the box was read";
-    Dismiss(P, Boxes[0]);
+    ASSERT_TRUE(Dismiss(P, Boxes[0])) << "the box did not close";
     std::optional<int> Ws = P.WaitForExit(CloseTimeout);
     ASSERT_TRUE(Ws.has_value()) << "still running after the box was closed";
     EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 1) << e2e::DescribeStatus(*Ws);
