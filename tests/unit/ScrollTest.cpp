@@ -516,9 +516,9 @@ TEST_F(ScrollTest, TheArrowButtonsArePaintedRaisedWithTrianglesPointingOut)
                 // Pointing the other way over the same four columns: a triangle four pixels long
                 // cannot stand centred in 17, and both stand half a pixel towards the start.
                 if (B.Mirrored) PX = 15 - PX;
-                char Want = Left[PY][PX];
                 // Turning and mirroring carry the triangle; the bevel stays put.
-                if (Want != 'K') Want = Left[Y][X] == 'K' ? 'F' : Left[Y][X];
+                const bool Ink = PX >= 0 && Left[PY][PX] == 'K';
+                const char Want = Ink ? 'K' : Left[Y][X] == 'K' ? 'F' : Left[Y][X];
                 EXPECT_EQ(Window().Pixel(B.At.X + X, B.At.Y + Y), Legend(Want)) << X << "," << Y;
             }
     }
