@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "AppFixture.h"
 #include "Program.h"
 
 namespace e2e {
@@ -34,7 +33,7 @@ void ExpectFailsWithDisplayMessage(const std::vector<std::string>& Add, const st
 
 TEST(LetterBoardWithoutDisplay, NoDisplaySetExitsNonZeroWithMessage)
 {
-    ExpectFailsWithDisplayMessage({}, "no display");  // DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER removed
+    ExpectFailsWithDisplayMessage({}, "no display");  // DISPLAY and WAYLAND_DISPLAY removed
 }
 
 TEST(LetterBoardWithoutDisplay, UnreachableDisplayExitsNonZeroWithMessage)

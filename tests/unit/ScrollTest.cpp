@@ -557,3 +557,17 @@ TEST_F(ScrollTest, AChildThatLeavesTakesItsReachWithIt)
     EXPECT_TRUE(Horz().Visible());
     EXPECT_EQ(Horz().Range(), 934);
 }
+
+// While no bar shows, a hidden bar's range still follows the children, whichever bar is asked first.
+TEST_F(ScrollTest, AHiddenBarsRangeFollowsTheChildrenWhenAskedFor)
+{
+    ASSERT_EQ(Horz().Range(), 44);  // whatever the set-up left to follow is followed now
+    Tile(1)->SetLeft(400);
+    EXPECT_EQ(Horz().Range(), 434);
+    EXPECT_FALSE(Horz().Visible());
+    Tile(15)->SetTop(300);  // it stood lowest: now tile 14 is, at 395 + 38
+    EXPECT_EQ(Vert().Range(), 433);
+    EXPECT_FALSE(Vert().Visible());
+    Tile(1)->SetLeft(10);
+    EXPECT_EQ(Horz().Range(), 44);
+}

@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "WineFixture.h"
+#include "Process.h"
+#include "WineBoard.h"
 #include "XWindow.h"
 
-namespace wine_e2e {
+namespace e2e {
 
 namespace {
 
@@ -32,19 +33,19 @@ int IgnoreGoneWindows(Display*, XErrorEvent*) { return 0; }
 
 WineProgram::WineProgram(const std::vector<std::string>& Argv, const std::string& Prefix)
 {
-    FServer = std::make_unique<e2e::XServer>();
+    FServer = std::make_unique<XServer>();
     FDisplay = XOpenDisplay(FServer->DisplayName().c_str());
     if (!FDisplay) throw std::runtime_error("cannot connect to Xvfb at " + FServer->DisplayName());
     XSetErrorHandler(IgnoreGoneWindows);
     std::vector<std::string> Command = {WineCommand()};
     Command.insert(Command.end(), Argv.begin(), Argv.end());
-    FPid = e2e::Spawn(Command, EnvironmentFor(FServer->DisplayName(), Prefix), FDir.File("stdout.txt"),
-                      FDir.File("stderr.txt"));
+    FPid = Spawn(Command, EnvironmentFor(FServer->DisplayName(), Prefix), FDir.File("stdout.txt"),
+                 FDir.File("stderr.txt"));
 }
 
 WineProgram::~WineProgram()
 {
-    if (FPid > 0) e2e::EndProcess(FPid, true);
+    if (FPid > 0) EndProcess(FPid, true);
     if (FDisplay) XCloseDisplay(FDisplay);
 }
 
@@ -58,11 +59,11 @@ std::vector<Window> WineProgram::WaitForWindows(const std::string& Title, std::s
         unsigned N = 0;
         if (XQueryTree(FDisplay, Root, &Root, &Parent, &Children, &N)) {
             for (unsigned I = 0; I < N; ++I) {
-                std::optional<std::string> Name = e2e::WindowTitle(FDisplay, Children[I], true);
-                if (!Name) Name = e2e::WindowTitle(FDisplay, Children[I], false);
-                std::vector<unsigned long> P = e2e::Property32(FDisplay, Children[I], "_NET_WM_PID", XA_CARDINAL);
+                std::optional<std::string> Name = WindowTitle(FDisplay, Children[I], true);
+                if (!Name) Name = WindowTitle(FDisplay, Children[I], false);
+                std::vector<unsigned long> P = Property32(FDisplay, Children[I], "_NET_WM_PID", XA_CARDINAL);
                 if (Name && *Name == Title && P.size() == 1 && static_cast<pid_t>(P[0]) == FPid &&
-                    e2e::IsMapped(FDisplay, Children[I]))
+                    IsMapped(FDisplay, Children[I]))
                     Found.push_back(Children[I]);
             }
             if (Children) XFree(Children);
@@ -74,7 +75,7 @@ std::vector<Window> WineProgram::WaitForWindows(const std::string& Title, std::s
 
 std::optional<int> WineProgram::WaitForExit(std::chrono::milliseconds Timeout)
 {
-    std::optional<int> Ws = e2e::WaitForExit(FPid, Timeout);
+    std::optional<int> Ws = ::e2e::WaitForExit(FPid, Timeout);
     if (Ws) FPid = -1;
     return Ws;
 }
@@ -101,9 +102,9 @@ PrefixCopy::~PrefixCopy()
 {
     // Only this prefix's wineserver: WINEPREFIX names it.
     std::string Server = WineCommand() + "server";
-    pid_t Pid = e2e::Spawn({Server, "-k"}, e2e::EnvironmentWithout({"WINEPREFIX"}, {"WINEPREFIX=" + FPath}),
-                           "/dev/null", "/dev/null");
-    e2e::WaitForExit(Pid, std::chrono::milliseconds(10000));
+    pid_t Pid =
+        Spawn({Server, "-k"}, EnvironmentWithout({"WINEPREFIX"}, {"WINEPREFIX=" + FPath}), "/dev/null", "/dev/null");
+    WaitForExit(Pid, std::chrono::milliseconds(10000));
     std::error_code Ignored;
     std::filesystem::remove_all(FPath, Ignored);  // the links go, not what they point to
 }
@@ -111,7 +112,7 @@ PrefixCopy::~PrefixCopy()
 void PrefixCopy::SetUserValue(const std::string& Key, const std::string& Name, const std::string& Value)
 {
     // user.reg is text: a "[Key] stamp" line heads each key, "\"Name\"=\"Value\"" lines follow it.
-    std::string File = FPath + "/user.reg", Text = e2e::ReadFile(File), Escaped;
+    std::string File = FPath + "/user.reg", Text = ReadFile(File), Escaped;
     for (char C : Key) Escaped += C == '\\' ? std::string("\\\\") : std::string(1, C);
     std::size_t Head = Text.find("\n[" + Escaped + "] ");
     if (Head == std::string::npos) throw std::runtime_error("user.reg has no key " + Key);
@@ -129,4 +130,4 @@ void PrefixCopy::SetUserValue(const std::string& Key, const std::string& Name, c
         throw std::runtime_error("cannot write " + File);
 }
 
-}  // namespace wine_e2e
+}  // namespace e2e

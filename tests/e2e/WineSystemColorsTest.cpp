@@ -9,10 +9,10 @@
 
 #include "ImageChecks.h"
 #include "Pointer.h"
-#include "WineFixture.h"
+#include "WineBoard.h"
 #include "XWindow.h"
 
-namespace wine_e2e {
+namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
@@ -21,22 +21,22 @@ TEST(SystemColours, ANavyButtonFaceGivesANavyForm)
 {
     PrefixCopy Prefix;
     Prefix.SetUserValue("Control Panel\\Colors", "ButtonFace", "0 0 128");
-    WineProgram P({LETTERBOARD_EXE}, Prefix.Path());
-    std::vector<Window> Windows = P.WaitForWindows("Form1", 1, WindowTimeout);
+    WineProgram P({WineProgramPath()}, Prefix.Path());
+    std::vector<Window> Windows = P.WaitForWindows("Form1", 1, ProgramWindowTimeout);
     ASSERT_EQ(Windows.size(), 1u) << "no board window; stderr:\n" << P.Stderr();
     Image Shot;
-    for (auto Deadline = std::chrono::steady_clock::now() + ReactTimeout; std::chrono::steady_clock::now() < Deadline;
-         std::this_thread::sleep_for(20ms)) {
-        Shot = e2e::Grab(P.Dpy(), Windows[0]);
+    for (auto Deadline = std::chrono::steady_clock::now() + ProgramReactTimeout;
+         std::chrono::steady_clock::now() < Deadline; std::this_thread::sleep_for(20ms)) {
+        Shot = Grab(P.Dpy(), Windows[0]);
         if (!Shot.Pixels.empty() && Shot.At(300, 240) == 0x000080) break;
     }
     ASSERT_FALSE(Shot.Pixels.empty());
     EXPECT_EQ(Shot.At(300, 240), 0x000080u) << "the form is not the button face's navy";
-    EXPECT_TRUE(e2e::All(Shot, {0, 0, 10, ClientH}, 0x000080)) << "the margin left of the column is not navy";
-    e2e::SendDeleteWindow(P.Dpy(), Windows[0]);
-    std::optional<int> Ws = P.WaitForExit(CloseTimeout);
+    EXPECT_TRUE(All(Shot, {0, 0, 10, WineClientH}, 0x000080)) << "the margin left of the column is not navy";
+    SendDeleteWindow(P.Dpy(), Windows[0]);
+    std::optional<int> Ws = P.WaitForExit(ProgramCloseTimeout);
     ASSERT_TRUE(Ws.has_value());
-    EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << e2e::DescribeStatus(*Ws);
+    EXPECT_TRUE(WIFEXITED(*Ws) && WEXITSTATUS(*Ws) == 0) << DescribeStatus(*Ws);
 }
 
 // The board with planted faults changes the system's colours itself on the first press on a tile
@@ -46,29 +46,29 @@ TEST(SystemColours, AChangeWhileRunningRepaintsTheFormInTheNewFace)
 {
     PrefixCopy Prefix;
     WineProgram P({LETTERBOARD_FAULTS_EXE, "recolour"}, Prefix.Path());
-    std::vector<Window> Windows = P.WaitForWindows("Form1", 1, WindowTimeout);
+    std::vector<Window> Windows = P.WaitForWindows("Form1", 1, ProgramWindowTimeout);
     ASSERT_EQ(Windows.size(), 1u) << "no board window; stderr:\n" << P.Stderr();
     auto WaitForFace = [&](std::uint32_t Face) {
         Image Shot;
-        for (auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
+        for (auto Deadline = std::chrono::steady_clock::now() + ProgramReactTimeout;
              std::chrono::steady_clock::now() < Deadline; std::this_thread::sleep_for(20ms)) {
-            Shot = e2e::Grab(P.Dpy(), Windows[0]);
+            Shot = Grab(P.Dpy(), Windows[0]);
             if (!Shot.Pixels.empty() && Shot.At(300, 240) == Face) break;
         }
         return Shot;
     };
     Image Before = WaitForFace(0xF0F0F0);
     ASSERT_EQ(Before.At(300, 240), 0xF0F0F0u) << "the board did not start in the scheme's face";
-    e2e::Geometry Origin = e2e::RootGeometry(P.Dpy(), Windows[0]);
-    e2e::MoveTo(P.Dpy(), Origin.X + 15, Origin.Y + 10);
-    e2e::Press(P.Dpy());
-    e2e::Release(P.Dpy());
+    Geometry Origin = RootGeometry(P.Dpy(), Windows[0]);
+    MoveTo(P.Dpy(), Origin.X + 15, Origin.Y + 10);
+    Press(P.Dpy());
+    Release(P.Dpy());
     Image After = WaitForFace(0x000080);
     EXPECT_EQ(After.At(300, 240), 0x000080u) << "the form did not take the new face";
-    EXPECT_TRUE(e2e::All(After, {0, 0, 10, ClientH}, 0x000080)) << "the margin left of the column is not navy";
-    EXPECT_TRUE(e2e::All(After, {100, 0, ClientW, ClientH}, 0x000080)) << "part of the form kept the old face";
+    EXPECT_TRUE(All(After, {0, 0, 10, WineClientH}, 0x000080)) << "the margin left of the column is not navy";
+    EXPECT_TRUE(All(After, {100, 0, WineClientW, WineClientH}, 0x000080)) << "part of the form kept the old face";
     EXPECT_EQ(P.Stderr(), "");
 }
 
 }  // namespace
-}  // namespace wine_e2e
+}  // namespace e2e

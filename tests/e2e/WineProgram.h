@@ -1,6 +1,6 @@
 // A Windows program under Wine on a private Xvfb, for the tests that watch more than the board's
 // window: the boxes it shows, another prefix's settings. The fixture of the board's own tests is
-// WineFixture.h.
+// tests/support/WineFixture.h.
 #pragma once
 
 // gtest before any X11 header: Xlib's None, Bool and Status macros break gtest's own names.
@@ -19,7 +19,11 @@
 #include "Screenshot.h"
 #include "XServer.h"
 
-namespace wine_e2e {
+namespace e2e {
+
+constexpr std::chrono::milliseconds ProgramWindowTimeout{20000};  // from start to a mapped window
+constexpr std::chrono::milliseconds ProgramReactTimeout{5000 * SlowFactor};
+constexpr std::chrono::milliseconds ProgramCloseTimeout{5000 * SlowFactor};
 
 class WineProgram {
 public:
@@ -33,11 +37,11 @@ public:
     std::vector<Window> WaitForWindows(const std::string& Title, std::size_t Count, std::chrono::milliseconds Timeout);
     // Waits for the program's end; its wait status, or nothing at the deadline.
     std::optional<int> WaitForExit(std::chrono::milliseconds Timeout);
-    std::string Stderr() const { return e2e::ReadFile(FDir.File("stderr.txt")); }
+    std::string Stderr() const { return ReadFile(FDir.File("stderr.txt")); }
 
 private:
-    e2e::TempDir FDir;
-    std::unique_ptr<e2e::XServer> FServer;
+    TempDir FDir;
+    std::unique_ptr<XServer> FServer;
     Display* FDisplay = nullptr;
     pid_t FPid = -1;
 };
@@ -56,4 +60,4 @@ private:
     std::string FPath;
 };
 
-}  // namespace wine_e2e
+}  // namespace e2e
