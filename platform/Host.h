@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/Accessible.h"
 #include "platform/FrameBuffer.h"
 #include "platform/IconImage.h"
 #include "platform/MouseMessage.h"
@@ -14,6 +15,7 @@
 // decoded, and a sideways wheel is turned into sideways scrolling by the form. A host fills each
 // mouse message from its window system's own state (TMouseMessage says what each field holds).
 
+class TFont;
 class TPaintList;
 
 // Who the program is to the desktop, which groups its windows and finds its launcher and icon by it.
@@ -29,6 +31,9 @@ struct TWindowParams {
     // Valid only during CreateWindow: a host copies what it keeps.
     std::span<const TIconImage> Icons;
     TProgramIdentity Identity = {};
+    // The form's font, for a host that draws the window's title bar itself; as Icons, valid only
+    // during CreateWindow.
+    const TFont* Font = nullptr;
 };
 
 class TWindow {
@@ -47,16 +52,30 @@ public:
     virtual bool Draw(const TPaintList& /*List*/) { return false; }
     virtual void SetCaption(const std::string& Utf8Caption) = 0;
     virtual TPoint ClientSize() = 0;
+    // Where the client area's top-left corner is on the screen; where the window system tells no
+    // position, where it is in the window.
+    virtual TPoint ClientOnScreen() const { return {}; }
 };
 
-// SystemColorsChanged: the window system's colours are not what they were; the layer asks again.
-enum class THostEventKind { Mouse, Resized, Exposed, CloseRequested, SystemColorsChanged };
+// Input: a descriptor watched with WatchInput can be read. SystemColorsChanged: the window
+// system's colours are not what they were; the layer asks again.
+enum class THostEventKind {
+    Mouse,
+    Resized,
+    Exposed,
+    CloseRequested,
+    Activated,
+    Deactivated,
+    Input,
+    SystemColorsChanged
+};
 
 struct THostEvent {
     THostEventKind Kind = THostEventKind::Exposed;
     TWindow* Window = nullptr;
     TMouseMessage Mouse;  // Mouse
     TRect Area;           // Exposed: client rectangle; Resized: (0, 0, width, height) of the client area
+    int Input = -1;       // Input: the descriptor
 };
 
 class THost {
@@ -78,6 +97,7 @@ public:
     // Tells the user about an error, where there is a screen to tell it on; stderr is already done.
     // Both in UTF-8.
     virtual void ShowError(const std::string& /*Title*/, const std::string& /*Text*/) {}
+<<<<<<< HEAD
     // Tells the user why the program cannot start or go on, where the window system gives a way
     // to, as one that gives a program no console must; stderr is already done. Both in UTF-8.
     virtual void ShowFatalError(const std::string& /*Title*/, const std::string& /*Text*/) {}
@@ -85,6 +105,13 @@ public:
     // a red-green-blue TColor; false where the layer's own palette stands. Both are TColor's integer:
     // <windows.h> and platform/Graphics.h each declare a MulDiv, so a host does not see the latter.
     virtual bool SystemColor(std::int32_t /*Color*/, std::int32_t& /*Value*/) { return false; }
+=======
+    // Also waits for Fd to become readable (an Input event), or no longer; false where the host's
+    // wait cannot watch another descriptor.
+    virtual bool WatchInput(int /*Fd*/, bool /*Watch*/) { return false; }
+    // What tells assistive technology about the windows, where the desktop has a way; none here.
+    virtual std::unique_ptr<TAccessibility> CreateAccessibility() { return nullptr; }
+>>>>>>> main
 };
 
 // Defined once by the unit linked in: a host folder's (platform/headless for tests, platform/win32),
