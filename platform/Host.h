@@ -97,7 +97,6 @@ public:
     // Tells the user about an error, where there is a screen to tell it on; stderr is already done.
     // Both in UTF-8.
     virtual void ShowError(const std::string& /*Title*/, const std::string& /*Text*/) {}
-<<<<<<< HEAD
     // Tells the user why the program cannot start or go on, where the window system gives a way
     // to, as one that gives a program no console must; stderr is already done. Both in UTF-8.
     virtual void ShowFatalError(const std::string& /*Title*/, const std::string& /*Text*/) {}
@@ -105,13 +104,11 @@ public:
     // a red-green-blue TColor; false where the layer's own palette stands. Both are TColor's integer:
     // <windows.h> and platform/Graphics.h each declare a MulDiv, so a host does not see the latter.
     virtual bool SystemColor(std::int32_t /*Color*/, std::int32_t& /*Value*/) { return false; }
-=======
     // Also waits for Fd to become readable (an Input event), or no longer; false where the host's
     // wait cannot watch another descriptor.
     virtual bool WatchInput(int /*Fd*/, bool /*Watch*/) { return false; }
     // What tells assistive technology about the windows, where the desktop has a way; none here.
     virtual std::unique_ptr<TAccessibility> CreateAccessibility() { return nullptr; }
->>>>>>> main
 };
 
 // Defined once by the unit linked in: a host folder's (platform/headless for tests, platform/win32),
