@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "platform/Accessible.h"
 #include "platform/FrameBuffer.h"
 #include "platform/IconImage.h"
 #include "platform/MouseMessage.h"
@@ -13,6 +14,7 @@
 // decoded, and a sideways wheel is turned into sideways scrolling by the form. A host fills each
 // mouse message from its window system's own state (TMouseMessage says what each field holds).
 
+class TFont;
 class TPaintList;
 
 // Who the program is to the desktop, which groups its windows and finds its launcher and icon by it.
@@ -28,6 +30,9 @@ struct TWindowParams {
     // Valid only during CreateWindow: a host copies what it keeps.
     std::span<const TIconImage> Icons;
     TProgramIdentity Identity = {};
+    // The form's font, for a host that draws the window's title bar itself; as Icons, valid only
+    // during CreateWindow.
+    const TFont* Font = nullptr;
 };
 
 class TWindow {
@@ -46,15 +51,20 @@ public:
     virtual bool Draw(const TPaintList& /*List*/) { return false; }
     virtual void SetCaption(const std::string& Utf8Caption) = 0;
     virtual TPoint ClientSize() = 0;
+    // Where the client area's top-left corner is on the screen; where the window system tells no
+    // position, where it is in the window.
+    virtual TPoint ClientOnScreen() const { return {}; }
 };
 
-enum class THostEventKind { Mouse, Resized, Exposed, CloseRequested };
+// Input: a descriptor watched with WatchInput can be read.
+enum class THostEventKind { Mouse, Resized, Exposed, CloseRequested, Activated, Deactivated, Input };
 
 struct THostEvent {
     THostEventKind Kind = THostEventKind::Exposed;
     TWindow* Window = nullptr;
     TMouseMessage Mouse;  // Mouse
     TRect Area;           // Exposed: client rectangle; Resized: (0, 0, width, height) of the client area
+    int Input = -1;       // Input: the descriptor
 };
 
 class THost {
@@ -76,6 +86,11 @@ public:
     // Tells the user about an error, where there is a screen to tell it on; stderr is already done.
     // Both in UTF-8.
     virtual void ShowError(const std::string& /*Title*/, const std::string& /*Text*/) {}
+    // Also waits for Fd to become readable (an Input event), or no longer; false where the host's
+    // wait cannot watch another descriptor.
+    virtual bool WatchInput(int /*Fd*/, bool /*Watch*/) { return false; }
+    // What tells assistive technology about the windows, where the desktop has a way; none here.
+    virtual std::unique_ptr<TAccessibility> CreateAccessibility() { return nullptr; }
 };
 
 // Defined once by the unit linked in: a host folder's (platform/headless for tests, platform/win32),

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     bool PollReceivedEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
     void ShowError(const std::string& Title, const std::string& Text) override;
+    bool WatchInput(int Fd, bool Watch) override;
+    std::unique_ptr<TAccessibility> CreateAccessibility() override;
 
     // A window going away stops receiving events.
     void Forget(const TX11Window* Window);
@@ -39,6 +42,7 @@ private:
     bool Translate(XEvent& In, THostEvent& Out);
     bool TranslateButton(const XButtonEvent& In, THostEvent& Out);
     TX11Window* WindowOf(Window Handle) const;
+    bool WaitInput(THostEvent& Event);
 
     bool FSharedFrames;
     Display* FDisplay = nullptr;
@@ -46,6 +50,8 @@ private:
     TX11Atoms FAtoms;
     std::vector<TX11Window*> FWindows;  // owned by their forms
     std::unique_ptr<TX11MessageBox> FMessageBox;
+    std::vector<pollfd> FInputs;   // watched beside the connection
+    std::vector<pollfd> FWaitSet;  // the connection and FInputs, kept so that a wait does not allocate
 
     // X leaves double clicks to the program: the desktops' usual rule.
     TDoubleClick FDoubleClick;
