@@ -192,8 +192,23 @@ void TWaylandHost::Forget(const TWaylandWindow* Window)
 {
     std::erase(FWindows, Window);
     if (FPointerWindow == Window) FPointerWindow = nullptr;
+    if (FMenuWindow == Window) FMenuWindow = nullptr;
     if (FGrabWindow == Window) FGrabWindow = nullptr, FGrab = TGrab::None;
     FQueue.Forget(Window);
+}
+
+TWaylandWindow* TWaylandHost::MenuOwnerOf(wl_surface* Surface) const
+{
+    for (TWaylandWindow* W : FWindows)
+        if (W->Menu() && W->Menu()->Surface() == Surface) return W;
+    return nullptr;
+}
+
+TWaylandMenu* TWaylandHost::Menu()
+{
+    // A menu taken down under the pointer sends no leave.
+    if (FMenuWindow && (!FMenuWindow->Menu() || FMenuWindow->Menu()->Done())) FMenuWindow = nullptr;
+    return FMenuWindow ? FMenuWindow->Menu() : nullptr;
 }
 
 TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
@@ -381,6 +396,7 @@ void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, w
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
     Self->FPointerWindow = Self->WindowOf(Surface);
+    Self->FMenuWindow = Self->MenuOwnerOf(Surface);
     Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
     Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
     Self->FEnterSerial = Serial;
@@ -392,7 +408,8 @@ void TWaylandHost::PointerLeave(void* Data, wl_pointer*, std::uint32_t, wl_surfa
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
     if (TWaylandWindow* W = Self->FPointerWindow) W->SetBarHover(TWaylandTitleBar::TPart::None);
-    Self->FPointerWindow = nullptr;
+    if (TWaylandWindow* W = Self->FMenuWindow; W && W->Menu()) W->Menu()->PointerLeft();
+    Self->FPointerWindow = Self->FMenuWindow = nullptr;
     // A move, a resize or a window menu took the pointer: no release of that press will come to us.
     if (Self->FGrab != TGrab::Client) {
         if (Self->FGrab == TGrab::Button && Self->FGrabWindow)
@@ -406,6 +423,7 @@ void TWaylandHost::PointerMotion(void* Data, wl_pointer*, std::uint32_t, wl_fixe
     auto* Self = static_cast<TWaylandHost*>(Data);
     Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
     Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
+    if (TWaylandMenu* Menu = Self->Menu()) return Menu->PointerMoved({Self->FX, Self->FY});
     TWaylandWindow* W = Self->FPointerWindow;
     switch (Self->FGrab) {
         case TGrab::Client: Self->PushMouse(maMove, mbLeft, 0); return;
@@ -440,10 +458,19 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
     TShiftStateMember Held;
     if (!MapButton(Button, B, Held)) return;
     bool Down = State == WL_POINTER_BUTTON_STATE_PRESSED;
+    // The menu's items act when let go over, as a menu's do.
+    if (TWaylandMenu* Menu = Self->Menu()) {
+        if (!Down)
+            if (TWaylandMenu::TItem Item = Menu->Released({Self->FX, Self->FY}); Item != TWaylandMenu::TItem::None)
+                Self->FMenuWindow->MenuChosen(Item);
+        return;
+    }
     if (Down) {
         if (Self->FGrab == TGrab::None) {
             TWaylandWindow* W = Self->FPointerWindow;
             if (!W) return;
+            // A press elsewhere in the window takes its menu down, and does nothing more.
+            if (W->CloseMenu()) return;
             THit Hit = W->HitTest({Self->FX, Self->FY});
             switch (Hit.Zone) {
                 case THit::Outside: return;
@@ -455,7 +482,7 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
                         bool Double = Self->FDoubleClick.Press(W, B, Time, {Self->FX, Self->FY});
                         if (B == mbLeft && Double) W->ToggleMaximised();
                         if (B == mbLeft && !Double) W->BeginMove(Self->FSeat, Serial);
-                        if (B == mbRight) W->ShowWindowMenu(Self->FSeat, Serial, {Self->FX, Self->FY});
+                        if (B == mbRight) W->ShowMenu(Self->FSeat, Serial, {Self->FX, Self->FY});
                         return;
                     }
                     if (B != mbLeft) return;

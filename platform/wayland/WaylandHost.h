@@ -18,6 +18,7 @@
 
 class TWaylandWindow;
 class TWaylandBuffer;
+class TWaylandMenu;
 
 class TWaylandHost : public THost {
 public:
@@ -83,6 +84,10 @@ private:
     // Takes in what the compositor has sent, waiting at most TimeoutMs (-1: until something comes).
     void Read(int TimeoutMs);
     TWaylandWindow* WindowOf(wl_surface* Surface) const;
+    // The window whose menu this is.
+    TWaylandWindow* MenuOwnerOf(wl_surface* Surface) const;
+    // The menu under the pointer, if one is open.
+    TWaylandMenu* Menu();
     TShiftState Shift() const;
     // Queues a mouse message for the window under the pointer or holding it, in client pixels;
     // the message, valid until the next is queued, or nullptr when no window is to have it.
@@ -118,6 +123,7 @@ private:
     // The pointer: where it is, over which window, what it pressed on.
     enum class TGrab { None, Client, Button };
     TWaylandWindow* FPointerWindow = nullptr;
+    TWaylandWindow* FMenuWindow = nullptr;  // whose menu the pointer is over
     TWaylandWindow* FGrabWindow = nullptr;
     TGrab FGrab = TGrab::None;
     int FX = 0, FY = 0;  // logical pixels of the surface

@@ -57,6 +57,7 @@ TWaylandWindow::TWaylandWindow(TWaylandHost& Host, const TWindowParams& Params) 
 TWaylandWindow::~TWaylandWindow()
 {
     FHost.Forget(this);
+    FMenu.reset();
     if (FFrameCallback) wl_callback_destroy(FFrameCallback);
     if (FDecoration) zxdg_toplevel_decoration_v1_destroy(FDecoration);
     xdg_toplevel_destroy(FToplevel);
@@ -80,10 +81,34 @@ void TWaylandWindow::BeginResize(wl_seat* Seat, std::uint32_t Serial, std::uint3
     xdg_toplevel_resize(FToplevel, Seat, Serial, Edge);
 }
 
-// The compositor's menu takes the point in window geometry coordinates.
-void TWaylandWindow::ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, TPoint P)
+// A popup is placed in window geometry coordinates.
+void TWaylandWindow::ShowMenu(wl_seat* Seat, std::uint32_t Serial, TPoint P)
 {
-    xdg_toplevel_show_window_menu(FToplevel, Seat, Serial, P.X - Border(), P.Y - Border());
+    FMenu.reset();
+    FMenu = std::make_unique<TWaylandMenu>(FHost, FXdgSurface, Seat, Serial, TPoint{P.X - Border(), P.Y - Border()},
+                                           FFont, FState.Maximized || FState.Fullscreen, FScale);
+}
+
+bool TWaylandWindow::CloseMenu()
+{
+    if (!FMenu) return false;
+    FMenu.reset();
+    return true;
+}
+
+void TWaylandWindow::MenuChosen(TWaylandMenu::TItem Item)
+{
+    using TItem = TWaylandMenu::TItem;
+    switch (Item) {
+        case TItem::Restore:
+            if (FState.Fullscreen) xdg_toplevel_unset_fullscreen(FToplevel);
+            if (FState.Maximized) xdg_toplevel_unset_maximized(FToplevel);
+            break;
+        case TItem::Minimise: Minimise(); break;
+        case TItem::Maximise: xdg_toplevel_set_maximized(FToplevel); break;
+        case TItem::Close: FHost.Push({THostEventKind::CloseRequested, this, {}, {}}); break;
+        case TItem::None: break;
+    }
 }
 
 void TWaylandWindow::Minimise() { xdg_toplevel_set_minimized(FToplevel); }
@@ -314,6 +339,8 @@ void TWaylandWindow::RepaintBar() { FBarStale = true; }
 
 void TWaylandWindow::Flush()
 {
+    // A menu done with goes here, not in its own listener.
+    if (FMenu && FMenu->Done()) FMenu.reset();
     if (!FBarStale) return;
     FBarStale = false;
     // A window of a new shape is drawn whole, bar and all, when the board has painted it.
