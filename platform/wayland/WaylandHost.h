@@ -2,8 +2,7 @@
 // seat's pointer for the mouse and its keyboard's modifiers.
 #pragma once
 
-#include <wayland-client.h>
-#include <wayland-cursor.h>
+#include "platform/wayland/WaylandLibraries.h"
 
 #include <memory>
 #include <vector>
