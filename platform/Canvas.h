@@ -1,39 +1,44 @@
-// Drawing into a frame of 0x00RRGGBB pixels, clipped to a rectangle, at an origin.
+// Painting in a control's own coordinates, clipped to a rectangle, onto a device that does it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "platform/FrameBuffer.h"
 #include "platform/PixelImage.h"
 #include "platform/Types.h"
 
-struct TFrameBuffer {
-    TFrameBuffer() = default;
-    TFrameBuffer(std::uint32_t* P, int W, int H, int S, TPoint O = {})
-        : Pixels(P), Width(W), Height(H), Stride(S), Origin(O)
-    {
-    }
-
-    std::uint32_t* Pixels = nullptr;
-    int Width = 0, Height = 0;
-    int Stride = 0;  // in pixels
-    TPoint Origin;   // the client position of the first pixel
-};
-
 struct TGlyphMask;
-class TPaintList;
+
+// What a canvas's painting goes to, in the device's own pixels and clipped already: a rasteriser
+// sets the pixels of a frame (platform/Rasterizer.h), a recorder writes the paint down for a window
+// system to draw (platform/PaintRecorder.h).
+class TPaintDevice {
+public:
+    // The device's pixels: nothing is painted outside.
+    virtual TRect Extent() const = 0;
+    virtual void Fill(const TRect& Area, std::uint32_t Pixel) = 0;
+    // Area of an image whose top-left lies at Origin.
+    virtual void Copy(const TPixelImage& Image, TPoint Origin, const TRect& Area) = 0;
+    // Pixel over what lies beneath, through the mask's coverage, the mask's top-left at Origin.
+    virtual void Blend(const TGlyphMask& Mask, TPoint Origin, const TRect& Area, std::uint32_t Pixel) = 0;
+    // See TCanvas::KeepsBackdropOver.
+    virtual bool KeepsBackdropOver(const TRect& Area) = 0;
+
+protected:
+    ~TPaintDevice() = default;
+};
 
 class TCanvas {
 public:
-    TCanvas(const TFrameBuffer& Frame, const TRect& Clip, TPoint Origin = {});
-    // A canvas that writes down what is painted on a Width by Height client instead of doing it.
-    TCanvas(TPaintList& List, int Width, int Height, const TRect& Clip);
+    // Coordinates from Origin of the device's pixels, drawing confined to Clip (in the device's).
+    TCanvas(TPaintDevice& Device, const TRect& Clip, TPoint Origin = {});
 
     // A canvas for a part of this one: coordinates from Origin, drawing confined to Clip.
     TCanvas Sub(TPoint Origin, const TRect& Clip) const;
 
     void FillRect(const TRect& R, std::uint32_t Pixel);
-    // Blends Pixel into the frame through the mask's coverage, the mask's top-left at (X, Y).
+    // Blends Pixel over what lies beneath through the mask's coverage, the mask's top-left at (X, Y).
     void DrawMask(const TGlyphMask& Mask, int X, int Y, std::uint32_t Pixel);
     void HLine(int X0, int X1, int Y, std::uint32_t Pixel) { FillRect({X0, Y, X1, Y + 1}, Pixel); }
     void VLine(int X, int Y0, int Y1, std::uint32_t Pixel) { FillRect({X, Y0, X + 1, Y1}, Pixel); }
@@ -47,14 +52,13 @@ public:
     const std::optional<std::uint32_t>& Backdrop() const { return FBackdrop; }
     void SetBackdrop(std::optional<std::uint32_t> Pixel) { FBackdrop = Pixel; }
 
-    // Whether this canvas writes a paint down (a TPaintList) rather than painting the frame.
-    bool Recording() const { return FList != nullptr; }
-    // When recording: R, in this canvas's coordinates, is to be painted in the frame after all.
-    void PaintInFrame(const TRect& R);
+    // Something else than the backdrop lies within R (in this canvas's coordinates) already. True
+    // when what comes next may still be painted there as over the backdrop, because the device
+    // paints R again afterwards, blended over what lies beneath; false when it must be blended now.
+    bool KeepsBackdropOver(const TRect& R);
 
 private:
-    TFrameBuffer FFrame;
-    TPaintList* FList = nullptr;
+    TPaintDevice* FDevice;
     TRect FClip;
     TPoint FOrigin;
     std::optional<std::uint32_t> FBackdrop;

@@ -160,8 +160,8 @@ void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
     TRect Painted[MaxPainted];
     int PaintedCount = 0;
     bool Tracking = Canvas.Backdrop().has_value();
-    ControlsIn(Area, FPaintList);
-    for (TControl* C : FPaintList) {
+    ControlsIn(Area, FToPaint);
+    for (TControl* C : FToPaint) {
         TRect R = C->BoundsRect();
         TRect Part = R.Intersection(Area);
         TCanvas Sub = Canvas.Sub({R.Left, R.Top}, Part.Offset(-R.Left, -R.Top));
@@ -170,14 +170,7 @@ void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
             const TRect Ink = C->InkRect().Offset(R.Left, R.Top).Intersection(Part);
             TRect Beneath;
             for (int I = 0; I < PaintedCount; ++I) Beneath = Beneath.Union(Painted[I].Intersection(Ink));
-            if (Beneath.IsEmpty()) {
-                Sub.SetBackdrop(Canvas.Backdrop());
-            } else if (Canvas.Recording()) {
-                // Written down as over the plain backdrop; where it covers what came before, the frame
-                // blends it, over the list's drawing.
-                Sub.SetBackdrop(Canvas.Backdrop());
-                Canvas.PaintInFrame(Beneath);
-            }
+            if (Beneath.IsEmpty() || Canvas.KeepsBackdropOver(Beneath)) Sub.SetBackdrop(Canvas.Backdrop());
             if (!Ink.IsEmpty()) {
                 if (PaintedCount < MaxPainted)
                     Painted[PaintedCount++] = Ink;

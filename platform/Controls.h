@@ -136,5 +136,5 @@ private:
 
     TControlIndex FIndex;
     std::uint64_t FNextStackOrder = 0;
-    std::vector<TControl*> FPaintList;  // reused by every paint, so painting does not allocate
+    std::vector<TControl*> FToPaint;  // reused by every paint, so painting does not allocate
 };

@@ -6,15 +6,14 @@
 #include <span>
 #include <string>
 
-#include "platform/ControlScrollBar.h"
-#include "platform/Controls.h"
 #include "platform/Host.h"
 #include "platform/MouseMessage.h"
-#include "platform/PaintList.h"
 #include "platform/RectList.h"
+#include "platform/ScrollingWinControl.h"
 #include "platform/TypInfo.h"
+#include "platform/WindowPainter.h"
 
-class TForm : public TWinControl {
+class TForm : public TScrollingWinControl {
 public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
@@ -29,26 +28,10 @@ public:
     void SetCaption(const std::string& Value);
     // Outer geometry: Left, Top, Width and Height include the window frame.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-    // The client area that children see: the window's inside less any scroll bar.
-    int ClientWidth() const;
-    int ClientHeight() const;
-    TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
 
     int PixelsPerInch() const { return FPixelsPerInch; }
     int TextHeight() const { return FTextHeight; }
     bool OldCreateOrder() const { return FOldCreateOrder; }
-
-    TControlScrollBar& HorzScrollBar()
-    {
-        if (FBarRangesStale) UpdateScrollBars();
-        return FHorzScrollBar;
-    }
-    TControlScrollBar& VertScrollBar()
-    {
-        if (FBarRangesStale) UpdateScrollBars();
-        return FVertScrollBar;
-    }
-    void SetScrollPosition(TScrollBarKind Kind, int Position);
 
     TNotifyEvent OnCreate;
 
@@ -62,7 +45,6 @@ public:
     // The window's inside changed size.
     void ClientResized(int AWidth, int AHeight);
     void InvalidateRect(const TRect& R) override;
-    TPoint ScrollOffset() const override { return FScrolled; }
     // Paints what is invalid now and shows it.
     void Update();
     std::span<const TRect> InvalidRects() const { return FInvalid.Rects(); }
@@ -73,36 +55,22 @@ public:
     std::function<void()> OnForget;
 
 protected:
-    void InsertControl(TControl* C) override;
     void RemoveControl(TControl* C) override;
-    void ControlBoundsChanged(TControl* C, const TRect& Old) override;
     void FontChanged(TFont::TChange What) override;
 
 private:
     friend struct TFormProperties;
     void ScaleToScreen();
-    void UpdateScrollBars();
-    void MeasureReach();
+    // The window's inside is this size now, and all of it needs painting.
+    void WindowResized(int AWidth, int AHeight);
     void PaintArea(TCanvas& Canvas, const TRect& R);
-    // Moves the children by what the bars' positions moved since; returns whether they moved.
-    bool FollowScrollBars();
-    TControlScrollBar* BarAt(TPoint P);
 
     std::string FCaption;
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
     bool FOldCreateOrder = false;
-    int FWindowWidth = 0, FWindowHeight = 0;  // the window's inside, bars included
-    TControlScrollBar FHorzScrollBar{sbHorizontal}, FVertScrollBar{sbVertical};
-    TPoint FScrolled;  // how far the children stand shifted: the bars' positions once they have followed
-    // The farthest right and bottom edges of the visible children, in unscrolled pixels.
-    long long FReachRight = 0, FReachBottom = 0;
-    bool FReachKnown = false;
-    // The bars are hidden and stay so, but their ranges have not followed the children yet.
-    bool FBarRangesStale = false;
     std::unique_ptr<TWindow> FWindow;
     TControl* FCaptureControl = nullptr;  // observes; cleared when that control goes
-    TControlScrollBar* FTrackingBar = nullptr;
     TRectList FInvalid;
-    TPaintList FPaintList;
+    TWindowPainter FPainter;
 };

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/Canvas.h"
+#include "platform/FrameBuffer.h"
 #include "platform/IconImage.h"
 #include "platform/MouseMessage.h"
 

@@ -1,13 +1,5 @@
-// Writing a paint down.
+// A paint list: the operations kept, and the fills a copy hides cut back.
 #include "platform/PaintList.h"
-
-namespace {
-
-std::uint64_t LastStamp = 0;
-
-}  // namespace
-
-std::uint64_t NewPixelImageStamp() { return ++LastStamp; }
 
 void TPaintList::Fill(const TRect& Area, std::uint32_t Pixel)
 {

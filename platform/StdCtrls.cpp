@@ -2,6 +2,7 @@
 #include "platform/StdCtrls.h"
 
 #include "platform/FontEngine.h"
+#include "platform/Rasterizer.h"
 
 void TLabel::SetCaption(const std::string& Value)
 {
@@ -45,8 +46,8 @@ TPixelImage TLabel::Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint
     if (FBlendedMask == &Mask && FBlendedInk == Ink && FBlendedBackdrop == Backdrop)
         return {FBlended.data(), Mask.Width, Mask.Height, FBlendedStamp};
     FBlended.assign(static_cast<std::size_t>(Mask.Width) * Mask.Height, Backdrop);
-    TCanvas Own({FBlended.data(), Mask.Width, Mask.Height, Mask.Width}, {0, 0, Mask.Width, Mask.Height});
-    Own.DrawMask(Mask, 0, 0, Ink);
+    TRasterizer Own({FBlended.data(), Mask.Width, Mask.Height, Mask.Width});
+    Own.Blend(Mask, {0, 0}, Own.Extent(), Ink);
     FBlendedMask = &Mask, FBlendedInk = Ink, FBlendedBackdrop = Backdrop;
     FBlendedStamp = NewPixelImageStamp();
     return {FBlended.data(), Mask.Width, Mask.Height, FBlendedStamp};

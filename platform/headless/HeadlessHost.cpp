@@ -1,9 +1,7 @@
 // Frames in memory and events from a queue, so the whole layer runs without a display.
 #include "platform/headless/HeadlessHost.h"
 
-#include <algorithm>
-
-#include "platform/PaintList.h"
+#include "platform/Rasterizer.h"
 
 THeadlessWindow::THeadlessWindow(const TWindowParams& Params)
     : FOuter(Params.Outer), FCaption(Params.Caption), FIcons(Params.Icons.begin(), Params.Icons.end()),
@@ -22,20 +20,7 @@ void THeadlessWindow::Present(std::span<const TRect> Rects)
 
 bool THeadlessWindow::Draw(const TPaintList& List)
 {
-    for (const TPaintOp& Op : List.Ops()) {
-        TRect A = Op.Area.Intersection({0, 0, FWidth, FHeight});
-        for (int Y = A.Top; Y < A.Bottom; ++Y) {
-            std::uint32_t* Row = FPixels.data() + static_cast<std::size_t>(Y) * FWidth;
-            if (Op.Kind == TPaintOp::Fill) {
-                std::fill(Row + A.Left, Row + A.Right, Op.Pixel);
-            } else {
-                const std::uint32_t* From = Op.Image.Pixels +
-                                            static_cast<std::size_t>(Y - Op.ImageOrigin.Y) * Op.Image.Width +
-                                            (A.Left - Op.ImageOrigin.X);
-                std::copy(From, From + A.Width(), Row + A.Left);
-            }
-        }
-    }
+    TRasterizer({FPixels.data(), FWidth, FHeight, FWidth}).Replay(List);
     ++FDrawCount;
     return true;
 }

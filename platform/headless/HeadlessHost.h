@@ -17,7 +17,7 @@ public:
     void SetCaption(const std::string& Utf8Caption) override { FCaption = Utf8Caption; }
     TPoint ClientSize() override { return {FWidth, FHeight}; }
     bool DrawsPaintLists() const override { return FDrawsPaintLists; }
-    // Done into the frame, as a window system that draws them would do on its side.
+    // Replayed into the frame by the layer's rasteriser, as a window system that draws them would do.
     bool Draw(const TPaintList& List) override;
 
     // Whether paints come as lists, as a window system that draws them itself has them; off by default.

@@ -1,6 +1,8 @@
 // Drawn in the window's own buffers, once per buffer made: nothing on it changes while the board is used.
 #include "platform/wayland/WaylandTitleBar.h"
 
+#include "platform/Rasterizer.h"
+
 namespace {
 
 constexpr std::uint32_t BarPixel = 0xFFE6E6E6;
@@ -26,7 +28,8 @@ TWaylandTitleBar::TPart TWaylandTitleBar::PartAt(int Width, int X, int Y) const
 void TWaylandTitleBar::Paint(const TFrameBuffer& Frame, int Scale) const
 {
     const int Width = Frame.Width / Scale;
-    TCanvas Canvas(Frame, {0, 0, Frame.Width, std::min(FHeight * Scale, Frame.Height)});
+    TRasterizer Rasterizer(Frame);
+    TCanvas Canvas(Rasterizer, {0, 0, Frame.Width, std::min(FHeight * Scale, Frame.Height)});
     Canvas.FillRect(Times({0, 0, Width, FHeight - 1}, Scale), BarPixel);
     Canvas.FillRect(Times({0, FHeight - 1, Width, FHeight}, Scale), EdgePixel);
     // A cross of two diagonals, one logical pixel thick, inset in the button.

@@ -6,6 +6,7 @@
 #include "BlendReference.h"
 #include "platform/Canvas.h"
 #include "platform/FontEngine.h"
+#include "platform/Rasterizer.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ TEST(BlendTest, EachChannelAtEachCoverageIsTheHandWorkedValue)
         SCOPED_TRACE(Spans ? "with ink spans" : "without ink spans");
         const TGlyphMask Mask = Row(Coverage, Spans);
         std::vector<std::uint32_t> Frame(Coverage.size(), Backdrop);
-        TCanvas Canvas({Frame.data(), Mask.Width, 1, Mask.Width}, {0, 0, Mask.Width, 1});
+        TRasterizer Rasterizer({Frame.data(), Mask.Width, 1, Mask.Width});
+        TCanvas Canvas(Rasterizer, {0, 0, Mask.Width, 1});
         Canvas.DrawMask(Mask, 0, 0, Ink);
         for (std::size_t I = 0; I < Coverage.size(); ++I) {
             SCOPED_TRACE(InkOverBackdrop[I].Coverage);
@@ -62,7 +64,8 @@ TEST(BlendTest, SwappingInkAndBackdropMirrorsTheCoverage)
     const std::vector<std::uint8_t> Coverage{255, 254, 127, 1, 0};
     const TGlyphMask Mask = Row(Coverage, true);
     std::vector<std::uint32_t> Frame(Coverage.size(), Ink);
-    TCanvas Canvas({Frame.data(), Mask.Width, 1, Mask.Width}, {0, 0, Mask.Width, 1});
+    TRasterizer Rasterizer({Frame.data(), Mask.Width, 1, Mask.Width});
+    TCanvas Canvas(Rasterizer, {0, 0, Mask.Width, 1});
     Canvas.DrawMask(Mask, 0, 0, Backdrop);
     // 127: 30 + 99.61, 200 - 89.65, 90 + 79.69.
     const std::uint32_t Want[] = {0x1EC85A, 0x1FC75B, 0x826EAA, 0xE515F9, 0xE614FA};
@@ -84,7 +87,8 @@ TEST(BlendTest, OnlyTheGlyphWithinTheClipIsBlendedWhereItLands)
     std::vector<std::uint32_t> Frame(W * H), Want(W * H);
     for (int I = 0; I < W * H; ++I) Frame[I] = Want[I] = Beneath + static_cast<std::uint32_t>(I % 7);  // not plain
     const TRect Clip{3, 1, 7, 5};  // cuts the glyph's first column and last row off
-    TCanvas Canvas(TFrameBuffer{Frame.data(), W, H, W}, {0, 0, W, H});
+    TRasterizer Rasterizer({Frame.data(), W, H, W});
+    TCanvas Canvas(Rasterizer, {0, 0, W, H});
     TCanvas Part = Canvas.Sub({1, 1}, Clip.Offset(-1, -1));
     Part.DrawMask(Mask, 1, 1, Ink);  // the glyph's top-left at (2, 2)
     ReferenceDraw(Want, W, Mask, 2, 2, Ink, Clip);

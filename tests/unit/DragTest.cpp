@@ -189,4 +189,8 @@ TEST_F(BoardTest, AFormLoadedWithoutTheGlobalSetDragsItsOwnTiles)
     EXPECT_EQ(Lab->Left(), 110);
     EXPECT_EQ(Lab->Top(), 55);
     EXPECT_EQ(Tile(1)->Left(), 10) << "the main form's tile moved";
+    ASSERT_FALSE(Other->InvalidRects().empty());
+    Other->Update();  // never shown: there is nowhere to paint, and nothing is
+    EXPECT_EQ(Other->Window(), nullptr);
+    EXPECT_EQ(Window().PresentCount(), 1) << "the main form's window took the other form's paint";
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/PaintList.h"
+#include "platform/Rasterizer.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace {
@@ -107,6 +108,17 @@ TEST(PaintListCutTest, ACopyRemovesOrCutsBackTheFillsItHidesAndTheListShowsTheSa
         for (int Y = 0; Y < Size; ++Y)
             for (int X = 0; X < Size; ++X)
                 Wrong += Window.Pixel(X, Y) != Expected[static_cast<std::size_t>(Y) * Size + X];
+        EXPECT_EQ(Wrong, 0);
+
+        // Into a frame for part of the client only, its first pixel at client (5, 7).
+        constexpr int PartWidth = Size - 5, PartHeight = Size - 7;
+        std::vector<std::uint32_t> Part(static_cast<std::size_t>(PartWidth) * PartHeight, 0xABCDEF);
+        TRasterizer({Part.data(), PartWidth, PartHeight, PartWidth, {5, 7}}).Replay(List);
+        Wrong = 0;
+        for (int Y = 7; Y < Size; ++Y)
+            for (int X = 5; X < Size; ++X)
+                Wrong += Part[static_cast<std::size_t>(Y - 7) * PartWidth + (X - 5)] !=
+                         Expected[static_cast<std::size_t>(Y) * Size + X];
         EXPECT_EQ(Wrong, 0);
     }
 }

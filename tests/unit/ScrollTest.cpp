@@ -60,6 +60,15 @@ TEST_F(ScrollTest, BarsShowWhenAChildReachesPastTheRightOrBottomEdge)
          598,
          494,
          492},
+        {"each bar brings the other, both edges within a bar's thickness",
+         {511, 509},
+         {{1, {470, 5}}, {2, {10, 480}}},
+         true,
+         504,
+         true,
+         518,
+         494,
+         492},
         {"exactly at the edges needs no bar",
          {511, 509},
          {{1, {477, 5}}, {2, {10, 471}}},
@@ -436,4 +445,115 @@ TEST_F(ScrollTest, AThumbDragInSmallStepsEndsWhereOneLongStepDoes)
     Mouse(maMove, mbLeft, {ssLeft}, 199, 500);
     EXPECT_EQ(Horz().Position(), 421);
     Mouse(maUp, mbLeft, {}, 199, 500);
+}
+
+namespace {
+
+// W highlight, F face, S shadow, D dark shadow, K the arrow's ink.
+std::uint32_t Legend(char C)
+{
+    switch (C) {
+        case 'W': return 0xFFFFFF;
+        case 'F': return 0xF0F0F0;
+        case 'S': return 0xA0A0A0;
+        case 'D': return 0x696969;
+        case 'K': return 0x000000;
+    }
+    return 0x123456;  // a letter the legend lacks: never a frame's pixel here
+}
+
+}  // namespace
+
+// The arrow buttons of a bar, drawn by hand pixel for pixel: a raised square with a one-pixel
+// light edge at the top and left, a two-pixel dark one at the bottom and right, and a solid
+// triangle pointing out of the bar, its tip one pixel, its base seven.
+TEST_F(ScrollTest, TheArrowButtonsArePaintedRaisedWithTrianglesPointingOut)
+{
+    // clang-format off
+    const char* const Left[17] = {
+        "WWWWWWWWWWWWWWWWD",
+        "WFFFFFFFFFFFFFFSD",
+        "WFFFFFFFFFFFFFFSD",
+        "WFFFFFFFFFFFFFFSD",
+        "WFFFFFFFFFFFFFFSD",
+        "WFFFFFFFFKFFFFFSD",
+        "WFFFFFFFKKFFFFFSD",
+        "WFFFFFFKKKFFFFFSD",
+        "WFFFFFKKKKFFFFFSD",
+        "WFFFFFFKKKFFFFFSD",
+        "WFFFFFFFKKFFFFFSD",
+        "WFFFFFFFFKFFFFFSD",
+        "WFFFFFFFFFFFFFFSD",
+        "WFFFFFFFFFFFFFFSD",
+        "WFFFFFFFFFFFFFFSD",
+        "WSSSSSSSSSSSSSSSD",
+        "DDDDDDDDDDDDDDDDD",
+    };
+    // clang-format on
+    Tile(1)->SetLeft(2000);
+    Tile(2)->SetTop(2000);
+    Form1->Update();
+    ASSERT_EQ(Horz().BarRect(), (TRect{0, 492, 494, 509}));
+    ASSERT_EQ(Vert().BarRect(), (TRect{494, 0, 511, 492}));
+    // The other three buttons are the same square turned: (X, Y) of the left one's picture for
+    // each pixel of theirs, the light edges staying at the top and left.
+    struct Button {
+        const char* What;
+        TPoint At;  // the button's top-left in the window
+        bool Mirrored, Turned;
+    };
+    const Button Buttons[] = {
+        {"left", {0, 492}, false, false},
+        {"right", {477, 492}, true, false},
+        {"up", {494, 0}, false, true},
+        {"down", {494, 475}, true, true},
+    };
+    for (const Button& B : Buttons) {
+        SCOPED_TRACE(B.What);
+        for (int Y = 0; Y < 17; ++Y)
+            for (int X = 0; X < 17; ++X) {
+                int PX = B.Turned ? Y : X, PY = B.Turned ? X : Y;  // the triangle's axis turned
+                // Pointing the other way over the same four columns: a triangle four pixels long
+                // cannot stand centred in 17, and both stand half a pixel towards the start.
+                if (B.Mirrored) PX = 15 - PX;
+                char Want = Left[PY][PX];
+                // Turning and mirroring carry the triangle; the bevel stays put.
+                if (Want != 'K') Want = Left[Y][X] == 'K' ? 'F' : Left[Y][X];
+                EXPECT_EQ(Window().Pixel(B.At.X + X, B.At.Y + Y), Legend(Want)) << X << "," << Y;
+            }
+    }
+}
+
+// However far the view is scrolled, a child's unscrolled place is held within the layer's limit,
+// so that scrolling back and every sum of places stays within an int.
+TEST_F(ScrollTest, PlacesAreHeldWithinTheLimitWhereverTheViewStands)
+{
+    Tile(1)->SetLeft(2000);
+    Tile(2)->SetTop(2000);
+    Form1->SetScrollPosition(sbHorizontal, 300);
+    Form1->SetScrollPosition(sbVertical, 200);
+    ASSERT_EQ(Form1->ScrollOffset(), (TPoint{300, 200}));
+    Tile(3)->SetBounds(INT32_MIN, INT32_MIN, 5, 5);
+    EXPECT_EQ(Tile(3)->Left(), -PositionLimit - 300);
+    EXPECT_EQ(Tile(3)->Top(), -PositionLimit - 200);
+    Tile(3)->SetBounds(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(Tile(3)->Left(), PositionLimit - 300);
+    EXPECT_EQ(Tile(3)->Top(), PositionLimit - 200);
+    EXPECT_EQ(Tile(3)->Width(), PositionLimit);
+    EXPECT_EQ(Tile(3)->Height(), PositionLimit);
+}
+
+// A child that leaves the form takes its reach with it, and brings it back when it returns.
+TEST_F(ScrollTest, AChildThatLeavesTakesItsReachWithIt)
+{
+    TLabel* Far = Tile(1);
+    Far->SetLeft(900);
+    ASSERT_TRUE(Horz().Visible());
+    ASSERT_EQ(Horz().Range(), 934);
+    Far->SetParent(nullptr);
+    EXPECT_FALSE(Horz().Visible());
+    EXPECT_EQ(Horz().Range(), tiles::Left + 34);
+    Far->SetParent(Form1);  // now the last of the form's children
+    EXPECT_TRUE(Horz().Visible());
+    EXPECT_EQ(Horz().Range(), 934);
 }

@@ -3,7 +3,6 @@
 
 #include "BlendReference.h"
 #include "BoardFixture.h"
-#include "platform/Canvas.h"
 #include "platform/FontEngine.h"
 #include "platform/Screen.h"
 
@@ -157,4 +156,19 @@ TEST(ScaledBoardTest, StoredSizeAndFontsFollowTheScreen)
             EXPECT_EQ(Board.Tile(I)->Font()->Size(), 24);
         }
     }
+}
+
+// A label follows its parent's font until its own is changed: the tiles, whose size FormCreate sets,
+// keep theirs when the form's font changes; a new label takes the form's, and then its own.
+TEST_F(BoardTest, TilesKeepTheirOwnFontWhenTheFormsChanges)
+{
+    TLabel* Plain = Form1->Create<TLabel>();
+    Plain->SetParent(Form1);
+    EXPECT_EQ(Plain->Font()->Height(), -11);
+    Form1->Font()->SetHeight(-20);
+    EXPECT_EQ(Plain->Font()->Height(), -20) << "a label with no font of its own follows the form's";
+    for (int I = 1; I <= tiles::Count; ++I) EXPECT_EQ(Tile(I)->Font()->Height(), -32) << I;
+    Plain->Font()->SetHeight(-15);
+    Form1->Font()->SetHeight(-25);
+    EXPECT_EQ(Plain->Font()->Height(), -15) << "once its own is set, it is kept";
 }
