@@ -8,23 +8,45 @@
 #include <xkbcommon/xkbcommon.h>
 
 // Every function the host and the generated protocol code call, and the library it comes from.
-#define LETTERBOARD_WAYLAND_CLIENT(F)                                                                                  \
-    F(wl_display_connect)                                                                                              \
-    F(wl_display_disconnect)                                                                                           \
-    F(wl_display_get_fd)                                                                                               \
-    F(wl_display_dispatch) F(wl_display_dispatch_pending) F(wl_display_roundtrip) F(wl_display_flush)                  \
-        F(wl_display_get_error) F(wl_display_get_protocol_error) F(wl_display_prepare_read) F(wl_display_read_events)  \
-            F(wl_display_cancel_read) F(wl_proxy_marshal_flags) F(wl_proxy_add_listener) F(wl_proxy_destroy)           \
-                F(wl_proxy_get_version) F(wl_proxy_get_user_data) F(wl_proxy_set_user_data)
-#define LETTERBOARD_WAYLAND_CURSOR(F)                                                                                  \
-    F(wl_cursor_theme_load) F(wl_cursor_theme_destroy) F(wl_cursor_theme_get_cursor) F(wl_cursor_image_get_buffer)
-#define LETTERBOARD_XKBCOMMON(F)                                                                                       \
-    F(xkb_context_new)                                                                                                 \
-    F(xkb_context_unref)                                                                                               \
-    F(xkb_keymap_new_from_buffer)                                                                                      \
-    F(xkb_keymap_unref) F(xkb_keymap_mod_get_index) F(xkb_state_new) F(xkb_state_unref) F(xkb_state_update_mask)       \
-        F(xkb_state_mod_index_is_active) F(xkb_state_key_get_one_sym)
+// clang-format off
+#define LETTERBOARD_WAYLAND_CLIENT(F) \
+    F(wl_display_connect) \
+    F(wl_display_disconnect) \
+    F(wl_display_get_fd) \
+    F(wl_display_dispatch) \
+    F(wl_display_dispatch_pending) \
+    F(wl_display_roundtrip) \
+    F(wl_display_flush) \
+    F(wl_display_get_error) \
+    F(wl_display_get_protocol_error) \
+    F(wl_display_prepare_read) \
+    F(wl_display_read_events) \
+    F(wl_display_cancel_read) \
+    F(wl_proxy_marshal_flags) \
+    F(wl_proxy_add_listener) \
+    F(wl_proxy_destroy) \
+    F(wl_proxy_get_version) \
+    F(wl_proxy_get_user_data) \
+    F(wl_proxy_set_user_data)
+#define LETTERBOARD_WAYLAND_CURSOR(F) \
+    F(wl_cursor_theme_load) \
+    F(wl_cursor_theme_destroy) \
+    F(wl_cursor_theme_get_cursor) \
+    F(wl_cursor_image_get_buffer)
+#define LETTERBOARD_XKBCOMMON(F) \
+    F(xkb_context_new) \
+    F(xkb_context_unref) \
+    F(xkb_keymap_new_from_buffer) \
+    F(xkb_keymap_unref) \
+    F(xkb_keymap_mod_get_index) \
+    F(xkb_state_new) \
+    F(xkb_state_unref) \
+    F(xkb_state_update_mask) \
+    F(xkb_state_mod_index_is_active) \
+    F(xkb_state_key_get_one_sym)
+// clang-format on
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): Name is the member's name, which takes none
 #define LETTERBOARD_WAYLAND_POINTER(Name) decltype(&::Name) Name = nullptr;
 struct TWaylandLibraries {
     LETTERBOARD_WAYLAND_CLIENT(LETTERBOARD_WAYLAND_POINTER)
