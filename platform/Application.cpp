@@ -18,7 +18,7 @@ const char* ProgramName()
 {
 #ifdef _WIN32
     static const std::string Name = [] {
-        std::string Path = __argv && __argv[0] ? __argv[0] : "letterboard";
+        std::string Path = __argv && __argv[0] ? __argv[0] : LETTERBOARD_NAME;
         Path.erase(0, Path.find_last_of("\\/") + 1);
         return Path;
     }();
@@ -30,7 +30,11 @@ const char* ProgramName()
 
 }  // namespace
 
-TApplication::TApplication() : TComponent(nullptr), FHost(CreateDefaultHost()) {}
+// The build names the program, as its packaging does.
+TApplication::TApplication()
+    : TComponent(nullptr), FHost(CreateDefaultHost()), FIdentity{LETTERBOARD_NAME, LETTERBOARD_APP_ID}
+{
+}
 
 TApplication::~TApplication()
 {

@@ -43,6 +43,8 @@ public:
     // Reports an exception that escaped a handler; the loop goes on, unless the platform itself failed.
     void HandleException(const std::exception& E);
 
+    // What the program's windows tell the desktop of it.
+    const TProgramIdentity& Identity() const { return FIdentity; }
     TForm* MainForm() const { return FMainForm; }
     THost* Host() const { return FHost.get(); }
 
@@ -54,6 +56,7 @@ private:
     TForm* FormOf(const TWindow* Window) const;
 
     std::unique_ptr<THost> FHost;
+    TProgramIdentity FIdentity;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     bool FInitialized = false;

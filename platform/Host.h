@@ -14,12 +14,20 @@
 // mouse message from its window system's own state (TMouseMessage says what each field holds).
 
 class TPaintList;
+
+// Who the program is to the desktop, which groups its windows and finds its launcher and icon by it.
+struct TProgramIdentity {
+    std::string Name;   // short and lower case: the window class on X and on Windows
+    std::string AppId;  // the name of its desktop entry, reverse-DNS: the app id on Wayland
+};
+
 struct TWindowParams {
     TRect Outer;          // screen position and outer size, frame included
     std::string Caption;  // UTF-8
     // Every image of the program's icon, as the icon file holds them; empty when there is none.
     // Valid only during CreateWindow: a host copies what it keeps.
     std::span<const TIconImage> Icons;
+    TProgramIdentity Identity = {};
 };
 
 class TWindow {

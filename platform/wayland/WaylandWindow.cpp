@@ -34,7 +34,7 @@ TWaylandWindow::TWaylandWindow(TWaylandHost& Host, const TWindowParams& Params) 
     FToplevel = xdg_surface_get_toplevel(FXdgSurface);
     xdg_toplevel_add_listener(FToplevel, &ToplevelListener, this);
     // The desktop entry's name, so the compositor shows the launcher's icon and groups the windows.
-    xdg_toplevel_set_app_id(FToplevel, "io.github.letterboard.letterboard");
+    if (!Params.Identity.AppId.empty()) xdg_toplevel_set_app_id(FToplevel, Params.Identity.AppId.c_str());
     SetCaption(Params.Caption);
     // Our own title bar unless the compositor agrees to draw its frame.
     FTitleBar.emplace();

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const wchar_t* ClassName = L"LetterBoardForm";
-
 LRESULT CALLBACK WindowProcedure(HWND Handle, UINT Message, WPARAM WParam, LPARAM LParam)
 {
     if (Message == WM_NCCREATE) {
@@ -28,7 +26,7 @@ LRESULT CALLBACK WindowProcedure(HWND Handle, UINT Message, WPARAM WParam, LPARA
 
 TWin32Host::~TWin32Host()
 {
-    if (FClass) UnregisterClassW(ClassName, FInstance);
+    if (FClass) UnregisterClassW(FClassName.c_str(), FInstance);
     if (FBigIcon) DestroyIcon(FBigIcon);
     if (FSmallIcon) DestroyIcon(FSmallIcon);
 }
@@ -37,9 +35,11 @@ void TWin32Host::Open() { FInstance = GetModuleHandleW(nullptr); }
 
 int TWin32Host::PixelsPerInch() { return FWindows.empty() ? SystemDpi() : WindowDpi(FWindows.front()->Handle()); }
 
-const wchar_t* TWin32Host::WindowClass(std::span<const TIconImage> Icons)
+const wchar_t* TWin32Host::WindowClass(const TProgramIdentity& Identity, std::span<const TIconImage> Icons)
 {
-    if (FClass) return ClassName;
+    if (FClass) return FClassName.c_str();
+    if (Identity.Name.empty()) throw EPlatformError("cannot register the window class: the program has no name");
+    FClassName = Utf8ToUtf16(Identity.Name);
     int Dpi = SystemDpi();
     FBigIcon = CreateIconOfSize(Icons, SystemMetricForDpi(SM_CXICON, Dpi));
     FSmallIcon = CreateIconOfSize(Icons, SystemMetricForDpi(SM_CXSMICON, Dpi));
@@ -53,10 +53,10 @@ const wchar_t* TWin32Host::WindowClass(std::span<const TIconImage> Icons)
     Class.hIconSm = FSmallIcon;
     Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     Class.hbrBackground = nullptr;  // the form paints every pixel
-    Class.lpszClassName = ClassName;
+    Class.lpszClassName = FClassName.c_str();
     FClass = RegisterClassExW(&Class);
     if (!FClass) throw EPlatformError("cannot register the window class");
-    return ClassName;
+    return FClassName.c_str();
 }
 
 std::unique_ptr<TWindow> TWin32Host::CreateWindow(const TWindowParams& Params)

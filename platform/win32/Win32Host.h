@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Host.h"
@@ -23,9 +24,9 @@ public:
     bool WaitEvent(THostEvent& Event) override;
     void ShowError(const std::string& Title, const std::string& Text) override;
 
-    // The window class, registered for the first window with its icons, the program's, as the
-    // class icons Explorer's taskbar and the caption show.
-    const wchar_t* WindowClass(std::span<const TIconImage> Icons);
+    // The window class, named after the program and registered for the first window with its
+    // icons, the program's, as the class icons Explorer's taskbar and the caption show.
+    const wchar_t* WindowClass(const TProgramIdentity& Identity, std::span<const TIconImage> Icons);
     HINSTANCE Instance() const { return FInstance; }
     // What a window procedure makes of a message, for the loop to hand out.
     void Push(const THostEvent& Event) { FEvents.Push(Event); }
@@ -37,6 +38,7 @@ private:
 
     HINSTANCE FInstance = nullptr;
     ATOM FClass = 0;
+    std::wstring FClassName;
     HICON FBigIcon = nullptr, FSmallIcon = nullptr;
     std::vector<TWin32Window*> FWindows;  // owned by their forms
     THostEventQueue FEvents{64};

@@ -37,7 +37,7 @@ std::string LastErrorText()
 
 TWin32Window::TWin32Window(TWin32Host& Host, const TWindowParams& Params) : FHost(Host)
 {
-    const wchar_t* Class = Host.WindowClass(Params.Icons);
+    const wchar_t* Class = Host.WindowClass(Params.Identity, Params.Icons);
     // The stored size is the outer one, frame and caption included, as CreateWindowExW takes it.
     std::wstring Caption = Utf8ToUtf16(Params.Caption);
     FHandle = CreateWindowExW(0, Class, Caption.c_str(), WS_OVERLAPPEDWINDOW, Params.Outer.Left, Params.Outer.Top,

@@ -48,8 +48,8 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, con
     Hints.initial_state = NormalState;
     // The taskbar groups windows by class; the desktop entry's StartupWMClass names the same.
     const char* Name = std::getenv("RESOURCE_NAME");
-    std::string InstanceName = Name && *Name ? Name : "letterboard";
-    std::string ClassName = "letterboard";
+    std::string InstanceName = Name && *Name ? Name : Params.Identity.Name;
+    std::string ClassName = Params.Identity.Name;
     XClassHint Class{InstanceName.data(), ClassName.data()};
     XSetWMProperties(D, FWindow, nullptr, nullptr, nullptr, 0, &Size, &Hints, &Class);
     SetCaption(Params.Caption);

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <fstream>
 
-#include "AppFixture.h"
 #include "Program.h"
 
 namespace e2e {
@@ -35,7 +34,7 @@ void ExpectFailsWithDisplayMessage(const std::vector<std::string>& Add, const st
 
 TEST(LetterBoardWithoutDisplay, NoDisplaySetExitsNonZeroWithMessage)
 {
-    ExpectFailsWithDisplayMessage({}, "no display");  // DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER removed
+    ExpectFailsWithDisplayMessage({}, "no display");  // DISPLAY and WAYLAND_DISPLAY removed
 }
 
 TEST(LetterBoardWithoutDisplay, UnreachableDisplayExitsNonZeroWithMessage)

@@ -40,7 +40,7 @@ TEST_F(LetterBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
     ASSERT_EQ(Img.Width, 511);
     ASSERT_EQ(Img.Height, 509);
     for (int I = 0; I < 15; ++I) {
-        Rect Band{10, 5 + 30 * I, 60, 5 + 30 * I + 30};
+        Rect Band = OwnBand(I + 1);
         EXPECT_GT(CountNot(Img, Band, Background), 0) << "no letter in the band of tile " << I + 1;
     }
     EXPECT_TRUE(All(Img, {100, 0, 511, 509}, Background)) << "the form right of the column is not all 0xF0F0F0";
@@ -53,12 +53,12 @@ TEST_F(LetterBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
 // A desktop scaled to 120 dpi says so in Xft.dpi: the stored size grows with it.
 class HighDpiTest : public LetterBoardTest {
 protected:
-    void BeforeLaunch() override
+    void BeforeLaunch(Display* D) const override
     {
         const char Resources[] = "Xft.antialias:\t1\nXft.dpi:\t120\n";
-        XChangeProperty(FDisplay, DefaultRootWindow(FDisplay), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+        XChangeProperty(D, DefaultRootWindow(D), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(Resources), sizeof Resources - 1);
-        XSync(FDisplay, False);
+        XSync(D, False);
     }
 };
 

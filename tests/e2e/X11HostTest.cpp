@@ -37,7 +37,7 @@ protected:
         Input = XOpenDisplay(Server.DisplayName().c_str());
         ASSERT_NE(Input, nullptr);
         ASSERT_TRUE(e2e::HasXTest(Input));
-        Board = Host->CreateWindow({Outer, "Board", {}});
+        Board = Host->CreateWindow({Outer, "Board", {}, {"boardtest", "org.example.BoardTest"}});
         Board->Show();
         auto Shown = Next();
         ASSERT_TRUE(Shown && Shown->Kind == THostEventKind::Exposed);
@@ -255,7 +255,7 @@ TEST_F(X11HostTest, WindowTellsItsCaptionClassAndOwnerAndAsksToBeToldOfAClose)
     EXPECT_EQ(e2e::WindowTitle(Input, W->Handle(), false), "???? \xE9t\xE9");
     XClassHint Class{};
     ASSERT_TRUE(XGetClassHint(Input, W->Handle(), &Class));
-    EXPECT_STREQ(Class.res_class, "letterboard");
+    EXPECT_STREQ(Class.res_class, "boardtest");  // the identity the window was made with
     XFree(Class.res_name), XFree(Class.res_class);
     EXPECT_EQ(e2e::Property32(Input, W->Handle(), "_NET_WM_PID", XA_CARDINAL),
               (std::vector<unsigned long>{static_cast<unsigned long>(getpid())}));

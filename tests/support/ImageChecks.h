@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Screenshot.h"
+#include "TileGeometry.h"
 
 namespace e2e {
 
@@ -35,6 +36,11 @@ struct Rect {
 struct Point {
     int X = 0, Y = 0;
 };
+
+// Tile N's own band: from its top down to the next tile's, across the width of any letter. Its
+// letter (some 37 px tall) reaches below the band, and the tail of the letter above (Д, Ц, Щ)
+// into it.
+inline Rect OwnBand(int N) { return {tiles::Left, tiles::Top(N), tiles::Left + 50, tiles::Top(N + 1)}; }
 
 template <class F>
 void ForEachPixel(const Image& Img, const Rect& R, F&& Fn)
@@ -96,6 +102,14 @@ inline std::vector<Point> PixelsOf(const Image& Img, const Rect& R, std::uint32_
         if (P == Colour) Out.push_back({X, Y});
     });
     return Out;
+}
+
+// A point on tile N: across, the middle of its ink (a narrow letter like I is only ~9 px wide);
+// down, 15 px into it, above the next tile.
+inline Point Grip(const Image& Img, int N, std::uint32_t Form = Background)
+{
+    Rect Ink = InkBox(Img, OwnBand(N), Form);
+    return {(Ink.Left + Ink.Right) / 2, tiles::Top(N) + 15};
 }
 
 // Whether A's rectangle Ra equals B's rectangle of the same size at (Bx, By), pixel for pixel.

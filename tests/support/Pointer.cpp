@@ -2,6 +2,8 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <iterator>
+
 namespace e2e {
 
 bool HasXTest(Display* D)
@@ -34,6 +36,26 @@ void Drag(Display* D, int FromX, int FromY, int ToX, int ToY, int Steps, unsigne
     Press(D, Button);
     for (int I = 1; I <= Steps; ++I) MoveTo(D, FromX + (ToX - FromX) * I / Steps, FromY + (ToY - FromY) * I / Steps);
     Release(D, Button);
+}
+
+void PressKey(Display* D, unsigned long KeySym)
+{
+    XTestFakeKeyEvent(D, XKeysymToKeycode(D, KeySym), True, CurrentTime);
+    XSync(D, False);
+}
+
+void ReleaseKey(Display* D, unsigned long KeySym)
+{
+    XTestFakeKeyEvent(D, XKeysymToKeycode(D, KeySym), False, CurrentTime);
+    XSync(D, False);
+}
+
+void Chord(Display* D, std::initializer_list<unsigned long> KeySyms)
+{
+    for (unsigned long K : KeySyms) XTestFakeKeyEvent(D, XKeysymToKeycode(D, K), True, CurrentTime);
+    for (auto K = std::rbegin(KeySyms); K != std::rend(KeySyms); ++K)
+        XTestFakeKeyEvent(D, XKeysymToKeycode(D, *K), False, CurrentTime);
+    XSync(D, False);
 }
 
 }  // namespace e2e

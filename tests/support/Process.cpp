@@ -131,4 +131,28 @@ TempDir::~TempDir()
     rmdir(FPath.c_str());
 }
 
+Child::Child(const std::vector<std::string>& Argv, const std::vector<std::string>& Env)
+{
+    FPid = Spawn(Argv, Env, FDir.File("stdout.txt"), FDir.File("stderr.txt"));
+}
+
+Child::~Child() { Kill(); }
+
+bool Child::Running()
+{
+    if (!FStatus) WaitForExit(std::chrono::milliseconds(0));
+    return !FStatus;
+}
+
+std::optional<int> Child::WaitForExit(std::chrono::milliseconds Timeout)
+{
+    if (!FStatus) FStatus = e2e::WaitForExit(FPid, Timeout);
+    return FStatus;
+}
+
+void Child::Kill()
+{
+    if (!FStatus) FStatus = EndProcess(FPid, false);
+}
+
 }  // namespace e2e

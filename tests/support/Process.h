@@ -33,6 +33,19 @@ std::string DescribeStatus(int Ws);
 
 std::string ReadFile(const std::string& Path);
 
+// Sanitized builds run several times slower; the deadlines stretch with them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int SlowFactor = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int SlowFactor = 3;
+#else
+constexpr int SlowFactor = 1;
+#endif
+#else
+constexpr int SlowFactor = 1;
+#endif
+
 // A fresh private directory under $TMPDIR or /tmp, removed with its files on destruction.
 class TempDir {
 public:
@@ -45,6 +58,35 @@ public:
 
 private:
     std::string FPath;
+};
+
+// A child process whose stdout and stderr go to files of its own, killed by its PID if it is
+// still running when this ends.
+class Child {
+public:
+    // Starts Argv (Argv[0] a path) with Env. Throws std::runtime_error if it cannot be started.
+    Child(const std::vector<std::string>& Argv, const std::vector<std::string>& Env);
+    virtual ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t Pid() const { return FPid; }
+    // Whether it has not ended yet; reaps it when it has.
+    bool Running();
+    // Its wait status once it has ended, or nothing if it is still running at the deadline.
+    std::optional<int> WaitForExit(std::chrono::milliseconds Timeout);
+    // How it ended so far, if it has.
+    std::optional<int> Ended() const { return FStatus; }
+    // SIGKILL, then reaps it; nothing if it has already ended.
+    void Kill();
+
+    std::string Stdout() const { return ReadFile(FDir.File("stdout.txt")); }
+    std::string Stderr() const { return ReadFile(FDir.File("stderr.txt")); }
+
+private:
+    TempDir FDir;  // before FPid: the files are open before the child starts
+    pid_t FPid = -1;
+    std::optional<int> FStatus;
 };
 
 }  // namespace e2e

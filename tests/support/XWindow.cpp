@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <thread>
+
 namespace e2e {
 
 namespace {
@@ -89,6 +91,18 @@ Geometry RootGeometry(Display* D, Window W)
     XGetGeometry(D, W, &Root, &X, &Y, &G.Width, &G.Height, &G.Border, &Depth);
     XTranslateCoordinates(D, W, Root, 0, 0, &G.X, &G.Y, &Child);
     return G;
+}
+
+Window WaitForWindow(Display* D, Child& P, const std::string& Title, std::chrono::milliseconds Timeout)
+{
+    auto Deadline = std::chrono::steady_clock::now() + Timeout;
+    Window W = None;
+    for (;;) {
+        if (W == None) W = FindTopLevel(D, Title, P.Pid());
+        if (W != None && IsMapped(D, W)) return W;
+        if (!P.Running() || std::chrono::steady_clock::now() >= Deadline) return None;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void SendDeleteWindow(Display* D, Window W)

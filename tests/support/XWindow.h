@@ -4,9 +4,12 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Process.h"
 
 namespace e2e {
 
@@ -27,6 +30,10 @@ struct Geometry {
     unsigned Width = 0, Height = 0, Border = 0;
 };
 Geometry RootGeometry(Display* D, Window W);
+
+// The program's mapped top-level window titled Title (with its _NET_WM_PID), waited for until the
+// timeout or until the program ends; None then.
+Window WaitForWindow(Display* D, Child& P, const std::string& Title, std::chrono::milliseconds Timeout);
 
 // Sends WM_PROTOCOLS / WM_DELETE_WINDOW as a window manager does when the user closes the window.
 void SendDeleteWindow(Display* D, Window W);

@@ -144,7 +144,8 @@ std::vector<std::string> CapitalsAndEdges()
 
 }  // namespace
 
-// 32 pixels is the tiles' 24 points at 96 dpi, 40 the same at 120 dpi, 11 the form's own font.
+// 32 pixels is the tiles' 24 points at 96 dpi; 37, 40, 48 and 50 the same at 110, 120, 144 and
+// 150 dpi; 11 the form's own font.
 TEST_F(FontEngineTest, MatchesSdlTtfPixelForPixel)
 {
     struct Case {
@@ -153,7 +154,10 @@ TEST_F(FontEngineTest, MatchesSdlTtfPixelForPixel)
     };
     const Case Cases[] = {
         {32, {}},
+        {37, {}},
         {40, {}},
+        {48, {}},
+        {50, {}},
         {11, {}},
         {32, {fsBold}},    // fontconfig gives DejaVu Sans Bold, which is not emboldened again
         {32, {fsItalic}},  // the oblique face, where one is installed

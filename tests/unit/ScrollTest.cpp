@@ -516,9 +516,9 @@ TEST_F(ScrollTest, TheArrowButtonsArePaintedRaisedWithTrianglesPointingOut)
                 // Pointing the other way over the same four columns: a triangle four pixels long
                 // cannot stand centred in 17, and both stand half a pixel towards the start.
                 if (B.Mirrored) PX = 15 - PX;
-                char Want = Left[PY][PX];
                 // Turning and mirroring carry the triangle; the bevel stays put.
-                if (Want != 'K') Want = Left[Y][X] == 'K' ? 'F' : Left[Y][X];
+                const bool Ink = PX >= 0 && Left[PY][PX] == 'K';
+                const char Want = Ink ? 'K' : Left[Y][X] == 'K' ? 'F' : Left[Y][X];
                 EXPECT_EQ(Window().Pixel(B.At.X + X, B.At.Y + Y), Legend(Want)) << X << "," << Y;
             }
     }
@@ -556,4 +556,18 @@ TEST_F(ScrollTest, AChildThatLeavesTakesItsReachWithIt)
     Far->SetParent(Form1);  // now the last of the form's children
     EXPECT_TRUE(Horz().Visible());
     EXPECT_EQ(Horz().Range(), 934);
+}
+
+// While no bar shows, a hidden bar's range still follows the children, whichever bar is asked first.
+TEST_F(ScrollTest, AHiddenBarsRangeFollowsTheChildrenWhenAskedFor)
+{
+    ASSERT_EQ(Horz().Range(), 44);  // whatever the set-up left to follow is followed now
+    Tile(1)->SetLeft(400);
+    EXPECT_EQ(Horz().Range(), 434);
+    EXPECT_FALSE(Horz().Visible());
+    Tile(15)->SetTop(300);  // it stood lowest: now tile 14 is, at 395 + 38
+    EXPECT_EQ(Vert().Range(), 433);
+    EXPECT_FALSE(Vert().Visible());
+    Tile(1)->SetLeft(10);
+    EXPECT_EQ(Horz().Range(), 44);
 }

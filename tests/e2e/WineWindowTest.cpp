@@ -12,10 +12,8 @@
 #error "MAIN_ICON_FILE must name the program's icon file"
 #endif
 
-namespace wine_e2e {
+namespace e2e {
 namespace {
-
-using e2e::Background;
 
 // _NET_WM_ICON: width, height, then width*height ARGB pixels, image after image.
 std::vector<TIconImage> NetWmIcons(const std::vector<unsigned long>& Property)
@@ -35,13 +33,13 @@ std::vector<TIconImage> NetWmIcons(const std::vector<unsigned long>& Property)
 TEST_F(WineBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
 {
     // The stored bounds are the outer ones, frame included; Wine's X window is the client area.
-    EXPECT_EQ(FOrigin.X, ClientLeft);
-    EXPECT_EQ(FOrigin.Y, ClientTop);
-    EXPECT_EQ(FOrigin.Width, static_cast<unsigned>(ClientW));
-    EXPECT_EQ(FOrigin.Height, static_cast<unsigned>(ClientH));
+    EXPECT_EQ(FOrigin.X, 192 + WineFrameLeft);
+    EXPECT_EQ(FOrigin.Y, 114 + WineFrameTop);
+    EXPECT_EQ(FOrigin.Width, static_cast<unsigned>(WineClientW));
+    EXPECT_EQ(FOrigin.Height, static_cast<unsigned>(WineClientH));
 
-    EXPECT_EQ(e2e::WindowTitle(FDisplay, FWindow, true).value_or("<no _NET_WM_NAME>"), "Form1");
-    EXPECT_EQ(e2e::WindowTitle(FDisplay, FWindow, false).value_or("<no WM_NAME>"), "Form1");
+    EXPECT_EQ(WindowTitle(FDisplay, FWindow, true).value_or("<no _NET_WM_NAME>"), "Form1");
+    EXPECT_EQ(WindowTitle(FDisplay, FWindow, false).value_or("<no WM_NAME>"), "Form1");
 
     // The class icons, large and small, from the program's icon: the 32x32 one is its pixels.
     std::ifstream File(MAIN_ICON_FILE, std::ios::binary);
@@ -50,7 +48,7 @@ TEST_F(WineBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
     ASSERT_EQ(File32.size(), 1u);
     const TIconImage& Want = File32[0];
     ASSERT_EQ(Want.Width, 32);
-    std::vector<TIconImage> Icons = NetWmIcons(e2e::Property32(FDisplay, FWindow, "_NET_WM_ICON", XA_CARDINAL));
+    std::vector<TIconImage> Icons = NetWmIcons(Property32(FDisplay, FWindow, "_NET_WM_ICON", XA_CARDINAL));
     const TIconImage *Big = nullptr, *Small = nullptr;
     for (const TIconImage& I : Icons) {
         if (I.Width == 32 && I.Height == 32) Big = &I;
@@ -68,23 +66,23 @@ TEST_F(WineBoardTest, WindowHasFormGeometryTitleIconAndFifteenLetters)
     EXPECT_EQ(Wrong, 0) << "pixels of the 32x32 icon differ from the icon file's";
 
     Image Img = Shot();
-    ASSERT_EQ(Img.Width, ClientW);
-    ASSERT_EQ(Img.Height, ClientH);
+    ASSERT_EQ(Img.Width, WineClientW);
+    ASSERT_EQ(Img.Height, WineClientH);
     std::vector<std::uint32_t> Colours;
     for (int I = 0; I < 15; ++I) {
-        e2e::Rect Band{10, 5 + 30 * I, 60, 5 + 30 * I + 30};
-        EXPECT_GT(e2e::CountNot(Img, Band, Background), 0) << "no letter in the band of tile " << I + 1;
-        if (auto Ink = e2e::InkColour(Img, Band)) Colours.push_back(*Ink);
+        Rect Band = OwnBand(I + 1);
+        EXPECT_GT(CountNot(Img, Band, Background), 0) << "no letter in the band of tile " << I + 1;
+        if (auto Ink = InkColour(Img, Band)) Colours.push_back(*Ink);
     }
     std::sort(Colours.begin(), Colours.end());
     // Random colours: fifteen the same would take a broken generator.
     EXPECT_GE(std::unique(Colours.begin(), Colours.end()) - Colours.begin(), 10) << "the letters share their colours";
-    EXPECT_TRUE(e2e::All(Img, {100, 0, ClientW, ClientH}, Background))
+    EXPECT_TRUE(All(Img, {100, 0, WineClientW, WineClientH}, Background))
         << "the form right of the column is not clBtnFace";
-    EXPECT_TRUE(e2e::All(Img, {0, 0, 10, ClientH}, Background)) << "the margin left of the column is not clBtnFace";
+    EXPECT_TRUE(All(Img, {0, 0, 10, WineClientH}, Background)) << "the margin left of the column is not clBtnFace";
 
     ExpectCleanClose();
 }
 
 }  // namespace
-}  // namespace wine_e2e
+}  // namespace e2e

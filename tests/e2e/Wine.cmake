@@ -1,9 +1,7 @@
-# End-to-end tests of the Windows build: letterboard.exe under Wine on a private Xvfb, driven
-# through XTEST and inspected with XGetImage. They run on the build machine, so the cross build
-# builds this folder as a project of its own with the build machine's compiler (tests/CMakeLists.txt)
-# and gives it the program's path.
-cmake_minimum_required(VERSION 3.25)
-project(LetterBoardWineTests LANGUAGES CXX)
+# The end-to-end tests of the Windows build: the Windows program under Wine on a private Xvfb, run
+# by the same tests as the native program's on the window systems it shows on (BoardTest.cpp),
+# and by those of what only Wine does. Included by this folder's CMakeLists.txt when it is a
+# project of its own (WineBuild.cmake).
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -28,13 +26,13 @@ if(NOT TARGET X11::Xtst)
 endif()
 
 add_executable(wine_e2e_tests
-  WineFixture.cpp WindowTest.cpp DragTest.cpp CloseTest.cpp LettersTest.cpp
-  ${support}/Process.cpp ${support}/XServer.cpp ${support}/XWindow.cpp ${support}/Screenshot.cpp ${support}/ShotLog.cpp ${support}/Pointer.cpp
+  BoardTest.cpp WineLaunchers.cpp WineWindowTest.cpp WineKeyTest.cpp WineLettersTest.cpp
+  ${support}/Process.cpp ${support}/XServer.cpp ${support}/XWindow.cpp ${support}/Screenshot.cpp ${support}/ShotLog.cpp
+  ${support}/Pointer.cpp ${support}/Board.cpp ${support}/XBoard.cpp ${support}/WineBoard.cpp
   # The icon file decoded as the layer decodes it, to hold Wine's icon to.
   ${source_root}/platform/IconImage.cpp)
-target_include_directories(wine_e2e_tests PRIVATE ${support} ${source_root})
+target_include_directories(wine_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${support} ${source_root})
 target_link_libraries(wine_e2e_tests PRIVATE X11::X11 X11::Xtst GTest::gtest_main PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
 target_compile_definitions(wine_e2e_tests PRIVATE
-  LETTERBOARD_EXE="${LETTERBOARD_WINDOWS_EXE}"
-  MAIN_ICON_FILE="${LETTERBOARD_MAIN_ICON}"
-  E2E_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+  LETTERBOARD_WINDOWS_EXE="${LETTERBOARD_WINDOWS_EXE}"
+  MAIN_ICON_FILE="${LETTERBOARD_MAIN_ICON}")

@@ -11,10 +11,8 @@
 
 #include "ImageChecks.h"
 
-namespace wine_e2e {
+namespace e2e {
 namespace {
-
-using e2e::Rect;
 
 // 0xC0..0xDF of each code page, the bytes the program picks from.
 const char32_t Cyrillic[] = U"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
@@ -99,18 +97,16 @@ TInk InkOf(const Image& Img, const Rect& Area, std::uint32_t Colour)
     auto Channel = [](std::uint32_t C, int S) { return static_cast<double>((C >> S) & 0xFF); };
     double Length = 0;
     for (int S : {0, 8, 16})
-        Length +=
-            (Channel(Colour, S) - Channel(e2e::Background, S)) * (Channel(Colour, S) - Channel(e2e::Background, S));
-    e2e::ForEachPixel(Img, Area, [&](int X, int Y, std::uint32_t P) {
+        Length += (Channel(Colour, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
+    ForEachPixel(Img, Area, [&](int X, int Y, std::uint32_t P) {
         double Dot = 0;
         for (int S : {0, 8, 16})
-            Dot += (Channel(P, S) - Channel(e2e::Background, S)) * (Channel(Colour, S) - Channel(e2e::Background, S));
+            Dot += (Channel(P, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
         double C = Length > 0 ? std::clamp(Dot / Length, 0.0, 1.0) : 0;
         // Off the line from the form's colour to the ink: another tile's pixel, or a blend with one.
         double Off = 0;
         for (int S : {0, 8, 16}) {
-            double D =
-                Channel(P, S) - Channel(e2e::Background, S) - C * (Channel(Colour, S) - Channel(e2e::Background, S));
+            double D = Channel(P, S) - Channel(Background, S) - C * (Channel(Colour, S) - Channel(Background, S));
             Off += D * D;
         }
         if (Off > 24 * 24) C = -1;
@@ -168,7 +164,7 @@ TEST_P(LettersTest, AreCapitalsOfTheLocalesCodePage)
         int Top = 5 + 30 * N;
         // The ink is the commonest colour of the tile's own rows, above the next tile; the cell
         // reaches further, what the neighbours' ink hides in it left out.
-        std::optional<std::uint32_t> Colour = e2e::InkColour(Img, {0, Top, 100, Top + 30});
+        std::optional<std::uint32_t> Colour = InkColour(Img, {0, Top, 100, Top + 30});
         ASSERT_TRUE(Colour.has_value()) << "no letter";
         TInk Ink = InkOf(Img, {0, Top - 2, 100, Top + 42}, *Colour);
         double Best = 0, BestOther = 0;
@@ -194,4 +190,4 @@ INSTANTIATE_TEST_SUITE_P(CodePages, LettersTest,
                          });
 
 }  // namespace
-}  // namespace wine_e2e
+}  // namespace e2e
