@@ -48,13 +48,14 @@ public:
     virtual TPoint ClientSize() = 0;
 };
 
-enum class THostEventKind { Mouse, Resized, Exposed, CloseRequested };
+enum class THostEventKind { Mouse, Resized, Exposed, CloseRequested, ResolutionChanged };
 
 struct THostEvent {
     THostEventKind Kind = THostEventKind::Exposed;
     TWindow* Window = nullptr;
-    TMouseMessage Mouse;  // Mouse
-    TRect Area;           // Exposed: client rectangle; Resized: (0, 0, width, height) of the client area
+    TMouseMessage Mouse;    // Mouse
+    TRect Area;             // Exposed: client rectangle; Resized: (0, 0, width, height) of the client area
+    int PixelsPerInch = 0;  // ResolutionChanged: the window's logical resolution from now on
 };
 
 class THost {

@@ -38,6 +38,8 @@ public:
 private:
     bool Translate(XEvent& In, THostEvent& Out);
     bool TranslateButton(const XButtonEvent& In, THostEvent& Out);
+    // The root window's resources changed: a resolution change when Xft.dpi says another.
+    bool ResourcesChanged(THostEvent& Out);
     TX11Window* WindowOf(Window Handle) const;
 
     bool FSharedFrames;
@@ -46,6 +48,7 @@ private:
     TX11Atoms FAtoms;
     std::vector<TX11Window*> FWindows;  // owned by their forms
     std::unique_ptr<TX11MessageBox> FMessageBox;
+    int FPixelsPerInch = 96;  // what the layer was last told
 
     // X leaves double clicks to the program: the desktops' usual rule.
     TDoubleClick FDoubleClick;
