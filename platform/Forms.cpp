@@ -138,8 +138,8 @@ void TForm::Show()
         } catch (const EResNotFound&) {
             // A window without an icon of its own still works; the window system shows its default.
         }
-        FWindow =
-            Application->Host()->CreateWindow({BoundsRect(), AnsiToUtf8(FCaption), Icons, Application->Identity()});
+        FWindow = Application->Host()->CreateWindow(
+            {BoundsRect(), AnsiToUtf8(FCaption), Icons, Application->Identity(), Font()});
         TPoint Client = FWindow->ClientSize();
         WindowResized(Client.X, Client.Y);  // the whole window needs painting, whatever its size
     }

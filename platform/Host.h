@@ -13,6 +13,7 @@
 // decoded, and a sideways wheel is turned into sideways scrolling by the form. A host fills each
 // mouse message from its window system's own state (TMouseMessage says what each field holds).
 
+class TFont;
 class TPaintList;
 
 // Who the program is to the desktop, which groups its windows and finds its launcher and icon by it.
@@ -28,6 +29,9 @@ struct TWindowParams {
     // Valid only during CreateWindow: a host copies what it keeps.
     std::span<const TIconImage> Icons;
     TProgramIdentity Identity = {};
+    // The form's font, for a host that draws the window's title bar itself; as Icons, valid only
+    // during CreateWindow.
+    const TFont* Font = nullptr;
 };
 
 class TWindow {

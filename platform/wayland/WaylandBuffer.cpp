@@ -36,7 +36,7 @@ TWaylandBuffer::TWaylandBuffer(wl_shm* Shm, int Width, int Height) : FWidth(Widt
     }
     FPixels = static_cast<std::uint32_t*>(Memory);
     wl_shm_pool* Pool = wl_shm_create_pool(Shm, Fd, static_cast<std::int32_t>(FBytes));
-    FBuffer = wl_shm_pool_create_buffer(Pool, 0, Width, Height, Width * 4, WL_SHM_FORMAT_XRGB8888);
+    FBuffer = wl_shm_pool_create_buffer(Pool, 0, Width, Height, Width * 4, WL_SHM_FORMAT_ARGB8888);
     wl_shm_pool_destroy(Pool);
     close(Fd);  // the pool holds its own reference
     static const wl_buffer_listener Listener = {.release = &TWaylandBuffer::Released};

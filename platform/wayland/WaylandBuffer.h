@@ -10,7 +10,7 @@
 
 class TWaylandBuffer {
 public:
-    // 0x00RRGGBB pixels, Width by Height; EPlatformError when the memory cannot be had.
+    // 0xAARRGGBB pixels, Width by Height, all clear at first; EPlatformError when the memory cannot be had.
     TWaylandBuffer(wl_shm* Shm, int Width, int Height);
     ~TWaylandBuffer();
     TWaylandBuffer(const TWaylandBuffer&) = delete;

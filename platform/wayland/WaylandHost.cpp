@@ -248,9 +248,15 @@ void TWaylandHost::Read(int TimeoutMs)
     if (wl_display_dispatch_pending(FDisplay) < 0) Lost();
 }
 
+void TWaylandHost::FlushWindows()
+{
+    for (TWaylandWindow* W : FWindows) W->Flush();
+}
+
 bool TWaylandHost::PollEvent(THostEvent& Event)
 {
     if (FQueue.Pop(Event)) return true;
+    FlushWindows();
     Read(0);
     return FQueue.Pop(Event);
 }
@@ -264,7 +270,12 @@ bool TWaylandHost::PollReceivedEvent(THostEvent& Event)
 
 bool TWaylandHost::WaitEvent(THostEvent& Event)
 {
-    while (!FQueue.Pop(Event)) Read(-1);
+    while (!FQueue.Pop(Event)) {
+        // Drawing may have taken in events: those are answered before the wait.
+        FlushWindows();
+        if (FQueue.Pop(Event)) break;
+        Read(-1);
+    }
     return true;
 }
 
@@ -285,9 +296,12 @@ THostEvent* TWaylandHost::PushMouse(TMouseAction Action, TMouseButton Button, in
         {THostEventKind::Mouse, W, {Action, Button, Shift(), FX - Origin.X, FY - Origin.Y, WheelDelta}, {}});
 }
 
-void TWaylandHost::SetCursor(std::uint32_t Serial)
+void TWaylandHost::SetCursor(const char* Name)
 {
-    const int Scale = FPointerWindow ? FPointerWindow->Scale() : FScale;
+    if (!FPointerWindow) return;
+    const int Scale = FPointerWindow->Scale();
+    if (Name == FCursorName && Scale == FCursorScale) return;
+    FCursorName = Name;
     // The theme's images are made for one scale: loaded again when the pointer meets another.
     if (FCursorTheme && FCursorScale != Scale) {
         wl_cursor_theme_destroy(FCursorTheme);
@@ -300,7 +314,8 @@ void TWaylandHost::SetCursor(std::uint32_t Serial)
         FCursorScale = Scale;
         if (FCursorTheme && !FCursorSurface) FCursorSurface = wl_compositor_create_surface(FCompositor);
     }
-    wl_cursor* Cursor = FCursorTheme ? wl_cursor_theme_get_cursor(FCursorTheme, "left_ptr") : nullptr;
+    wl_cursor* Cursor = FCursorTheme ? wl_cursor_theme_get_cursor(FCursorTheme, Name) : nullptr;
+    if (!Cursor && FCursorTheme) Cursor = wl_cursor_theme_get_cursor(FCursorTheme, "left_ptr");
     if (!Cursor || Cursor->image_count == 0) return;  // the compositor's own stays
     wl_cursor_image* Image = Cursor->images[0];
     wl_buffer* Buffer = wl_cursor_image_get_buffer(Image);
@@ -310,8 +325,39 @@ void TWaylandHost::SetCursor(std::uint32_t Serial)
     wl_surface_damage_buffer(FCursorSurface, 0, 0, static_cast<std::int32_t>(Image->width),
                              static_cast<std::int32_t>(Image->height));
     wl_surface_commit(FCursorSurface);
-    wl_pointer_set_cursor(FPointer, Serial, FCursorSurface, static_cast<std::int32_t>(Image->hotspot_x) / Scale,
+    wl_pointer_set_cursor(FPointer, FEnterSerial, FCursorSurface, static_cast<std::int32_t>(Image->hotspot_x) / Scale,
                           static_cast<std::int32_t>(Image->hotspot_y) / Scale);
+}
+
+namespace {
+
+// The cursor theme's name for each resize edge, by xdg_toplevel's numbers.
+const char* EdgeCursor(std::uint32_t Edge)
+{
+    switch (Edge) {
+        case XDG_TOPLEVEL_RESIZE_EDGE_TOP: return "top_side";
+        case XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM: return "bottom_side";
+        case XDG_TOPLEVEL_RESIZE_EDGE_LEFT: return "left_side";
+        case XDG_TOPLEVEL_RESIZE_EDGE_RIGHT: return "right_side";
+        case XDG_TOPLEVEL_RESIZE_EDGE_TOP_LEFT: return "top_left_corner";
+        case XDG_TOPLEVEL_RESIZE_EDGE_TOP_RIGHT: return "top_right_corner";
+        case XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM_LEFT: return "bottom_left_corner";
+        case XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM_RIGHT: return "bottom_right_corner";
+        default: return "left_ptr";
+    }
+}
+
+}  // namespace
+
+// With no button held, the pointer says what a press would do: the cursor shows an edge, and
+// the bar lights the button under it.
+void TWaylandHost::Hover()
+{
+    TWaylandWindow* W = FPointerWindow;
+    if (!W) return;
+    TWaylandWindow::THit Hit = W->HitTest({FX, FY});
+    SetCursor(Hit.Zone == TWaylandWindow::THit::OnEdge ? EdgeCursor(Hit.Edge) : "left_ptr");
+    W->SetBarHover(Hit.Zone == TWaylandWindow::THit::InBar ? Hit.Part : TWaylandTitleBar::TPart::None);
 }
 
 void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, wl_surface* Surface, wl_fixed_t X,
@@ -321,15 +367,22 @@ void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, w
     Self->FPointerWindow = Self->WindowOf(Surface);
     Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
     Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
-    if (Self->FPointerWindow) Self->SetCursor(Serial);
+    Self->FEnterSerial = Serial;
+    Self->FCursorName = nullptr;  // a surface entered has no cursor until it sets one
+    Self->Hover();
 }
 
 void TWaylandHost::PointerLeave(void* Data, wl_pointer*, std::uint32_t, wl_surface*)
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
+    if (TWaylandWindow* W = Self->FPointerWindow) W->SetBarHover(TWaylandTitleBar::TPart::None);
     Self->FPointerWindow = nullptr;
-    // A move or a window menu took the pointer: no release of that press will come to us.
-    if (Self->FGrab != TGrab::Client) Self->FButtons = {}, Self->FGrab = TGrab::None;
+    // A move, a resize or a window menu took the pointer: no release of that press will come to us.
+    if (Self->FGrab != TGrab::Client) {
+        if (Self->FGrab == TGrab::Button && Self->FGrabWindow)
+            Self->FGrabWindow->SetBarPressed(TWaylandTitleBar::TPart::None);
+        Self->FButtons = {}, Self->FGrab = TGrab::None, Self->FGrabWindow = nullptr;
+    }
 }
 
 void TWaylandHost::PointerMotion(void* Data, wl_pointer*, std::uint32_t, wl_fixed_t X, wl_fixed_t Y)
@@ -338,15 +391,35 @@ void TWaylandHost::PointerMotion(void* Data, wl_pointer*, std::uint32_t, wl_fixe
     Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
     Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
     TWaylandWindow* W = Self->FPointerWindow;
-    // Over the title bar the pointer is the bar's, unless a press in the client holds it.
-    bool OverClient = W && Self->FY >= W->TitleHeight();
-    if (Self->FGrab == TGrab::Client || (Self->FGrab == TGrab::None && OverClient)) Self->PushMouse(maMove, mbLeft, 0);
+    switch (Self->FGrab) {
+        case TGrab::Client: Self->PushMouse(maMove, mbLeft, 0); return;
+        case TGrab::Button:
+            // A held button shows pressed while the pointer is on it.
+            if (W && W == Self->FGrabWindow) {
+                TWaylandWindow::THit Hit = W->HitTest({Self->FX, Self->FY});
+                W->SetBarHover(Hit.Zone == TWaylandWindow::THit::InBar ? Hit.Part : TWaylandTitleBar::TPart::None);
+            }
+            return;
+        case TGrab::None:
+            Self->Hover();
+            // Over the frame the pointer is the frame's.
+            if (W && W->HitTest({Self->FX, Self->FY}).Zone == TWaylandWindow::THit::InClient)
+                Self->PushMouse(maMove, mbLeft, 0);
+            return;
+    }
 }
 
+// press on an edge        : the compositor resizes the window from that edge
+// press on the caption    : left moves the window, or maximises and restores on a double click;
+//                           right opens the window's menu
+// press on a bar button   : it acts when let go over it, as buttons do
+// press in the client     : the board's, and so is everything until the last button is let go
 void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, std::uint32_t Time,
                                  std::uint32_t Button, std::uint32_t State)
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
+    using TPart = TWaylandTitleBar::TPart;
+    using THit = TWaylandWindow::THit;
     TMouseButton B;
     TShiftStateMember Held;
     if (!MapButton(Button, B, Held)) return;
@@ -355,15 +428,27 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
         if (Self->FGrab == TGrab::None) {
             TWaylandWindow* W = Self->FPointerWindow;
             if (!W) return;
-            using TPart = TWaylandTitleBar::TPart;
-            TPart Part = W->TitleBar() ? W->TitleBar()->PartAt(W->SurfaceWidth(), Self->FX, Self->FY) : TPart::None;
-            if (Part == TPart::Bar) {
-                if (B == mbLeft) W->BeginMove(Self->FSeat, Serial);
-                if (B == mbRight) W->ShowWindowMenu(Self->FSeat, Serial, Self->FX, Self->FY);
-                return;
+            THit Hit = W->HitTest({Self->FX, Self->FY});
+            switch (Hit.Zone) {
+                case THit::Outside: return;
+                case THit::OnEdge:
+                    if (B == mbLeft) W->BeginResize(Self->FSeat, Serial, Hit.Edge);
+                    return;
+                case THit::InBar:
+                    if (Hit.Part == TPart::Caption) {
+                        bool Double = Self->FDoubleClick.Press(W, B, Time, {Self->FX, Self->FY});
+                        if (B == mbLeft && Double) W->ToggleMaximised();
+                        if (B == mbLeft && !Double) W->BeginMove(Self->FSeat, Serial);
+                        if (B == mbRight) W->ShowWindowMenu(Self->FSeat, Serial, {Self->FX, Self->FY});
+                        return;
+                    }
+                    if (B != mbLeft) return;
+                    Self->FGrab = TGrab::Button;
+                    W->SetBarPressed(Hit.Part);
+                    break;
+                case THit::InClient: Self->FGrab = TGrab::Client; break;
             }
             Self->FGrabWindow = W;
-            Self->FGrab = Part == TPart::CloseButton ? TGrab::CloseButton : TGrab::Client;
         }
         Self->FButtons.Include(Held);
         if (Self->FGrab != TGrab::Client) return;
@@ -377,16 +462,23 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
     TWaylandWindow* W = Self->FGrabWindow;
     if (Grab == TGrab::Client) Self->PushMouse(maUp, B, 0);
     if (!AnyButton(Self->FButtons)) Self->FGrab = TGrab::None, Self->FGrabWindow = nullptr;
-    // A close button acts when let go over it, as buttons do.
-    if (Grab == TGrab::CloseButton && B == mbLeft && W && W == Self->FPointerWindow && W->TitleBar() &&
-        W->TitleBar()->PartAt(W->SurfaceWidth(), Self->FX, Self->FY) == TWaylandTitleBar::TPart::CloseButton)
-        Self->Push({THostEventKind::CloseRequested, W, {}, {}});
+    if (Grab != TGrab::Button || B != mbLeft || !W) return;
+    TPart Pressed = W->TitleBar() ? W->TitleBar()->Pressed() : TPart::None;
+    W->SetBarPressed(TPart::None);
+    THit Hit = W == Self->FPointerWindow ? W->HitTest({Self->FX, Self->FY}) : THit{};
+    if (Hit.Zone != THit::InBar || Hit.Part != Pressed) return;
+    switch (Pressed) {
+        case TPart::Minimise: W->Minimise(); break;
+        case TPart::Maximise: W->ToggleMaximised(); break;
+        case TPart::Close: Self->Push({THostEventKind::CloseRequested, W, {}, {}}); break;
+        default: break;
+    }
 }
 
 void TWaylandHost::Wheel(std::uint32_t Axis, int Notches)
 {
     if (Notches == 0) return;
-    bool OverClient = FPointerWindow && FY >= FPointerWindow->TitleHeight();
+    bool OverClient = FPointerWindow && FPointerWindow->HitTest({FX, FY}).Zone == TWaylandWindow::THit::InClient;
     if (FGrab != TGrab::Client && !(FGrab == TGrab::None && OverClient)) return;
     // Wayland counts down and right positive; the layer counts the wheel away from the user, and
     // a sideways one to the right.

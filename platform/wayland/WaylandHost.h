@@ -75,6 +75,7 @@ private:
     static void OutputScale(void* Data, wl_output* Output, std::int32_t Factor);
     static void Ping(void* Data, xdg_wm_base* WmBase, std::uint32_t Serial);
 
+    void FlushWindows();
     // Takes in what the compositor has sent, waiting at most TimeoutMs (-1: until something comes).
     void Read(int TimeoutMs);
     TWaylandWindow* WindowOf(wl_surface* Surface) const;
@@ -83,7 +84,9 @@ private:
     // the message, valid until the next is queued, or nullptr when no window is to have it.
     THostEvent* PushMouse(TMouseAction Action, TMouseButton Button, int WheelDelta);
     void Wheel(std::uint32_t Axis, int Notches);
-    void SetCursor(std::uint32_t Serial);
+    // Shows the theme's cursor of this name over the window under the pointer.
+    void SetCursor(const char* Name);
+    void Hover();
 
     wl_display* FDisplay = nullptr;
     wl_registry* FRegistry = nullptr;
@@ -97,7 +100,9 @@ private:
     std::vector<TOutput> FOutputs;
     int FScale = 1;
     wl_cursor_theme* FCursorTheme = nullptr;
-    int FCursorScale = 0;  // the theme's
+    int FCursorScale = 0;               // the theme's
+    const char* FCursorName = nullptr;  // what the pointer shows over our surface
+    std::uint32_t FEnterSerial = 0;     // of the pointer's entry, which setting a cursor names
     wl_surface* FCursorSurface = nullptr;
 
     std::vector<TWaylandWindow*> FWindows;  // owned by their forms
@@ -105,7 +110,7 @@ private:
     THostEventQueue FQueue{256};
 
     // The pointer: where it is, over which window, what it pressed on.
-    enum class TGrab { None, Client, Bar, CloseButton };
+    enum class TGrab { None, Client, Button };
     TWaylandWindow* FPointerWindow = nullptr;
     TWaylandWindow* FGrabWindow = nullptr;
     TGrab FGrab = TGrab::None;

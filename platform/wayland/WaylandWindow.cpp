@@ -35,9 +35,12 @@ TWaylandWindow::TWaylandWindow(TWaylandHost& Host, const TWindowParams& Params) 
     xdg_toplevel_add_listener(FToplevel, &ToplevelListener, this);
     // The desktop entry's name, so the compositor shows the launcher's icon and groups the windows.
     if (!Params.Identity.AppId.empty()) xdg_toplevel_set_app_id(FToplevel, Params.Identity.AppId.c_str());
-    SetCaption(Params.Caption);
+    xdg_toplevel_set_title(FToplevel, Params.Caption.c_str());
     // Our own title bar unless the compositor agrees to draw its frame.
-    FTitleBar.emplace();
+    FFont.Assign(Params.Font ? *Params.Font : TFont{});
+    FCaption = Params.Caption;
+    FTitleBar.emplace(FFont, FCaption);
+    xdg_toplevel_set_min_size(FToplevel, TWaylandTitleBar::MinWidth, TWaylandTitleBar::Height + 1);
     if (Host.DecorationManager()) {
         FDecoration = zxdg_decoration_manager_v1_get_toplevel_decoration(Host.DecorationManager(), FToplevel);
         zxdg_toplevel_decoration_v1_add_listener(FDecoration, &DecorationListener, this);
@@ -63,13 +66,76 @@ TWaylandWindow::~TWaylandWindow()
     wl_display_flush(FHost.Display());
 }
 
-void TWaylandWindow::SetCaption(const std::string& Caption) { xdg_toplevel_set_title(FToplevel, Caption.c_str()); }
+void TWaylandWindow::SetCaption(const std::string& Caption)
+{
+    xdg_toplevel_set_title(FToplevel, Caption.c_str());
+    FCaption = Caption;
+    if (FTitleBar && FTitleBar->SetCaption(Caption)) RepaintBar();
+}
 
 void TWaylandWindow::BeginMove(wl_seat* Seat, std::uint32_t Serial) { xdg_toplevel_move(FToplevel, Seat, Serial); }
 
-void TWaylandWindow::ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, int X, int Y)
+void TWaylandWindow::BeginResize(wl_seat* Seat, std::uint32_t Serial, std::uint32_t Edge)
 {
-    xdg_toplevel_show_window_menu(FToplevel, Seat, Serial, X, Y);
+    xdg_toplevel_resize(FToplevel, Seat, Serial, Edge);
+}
+
+// The compositor's menu takes the point in window geometry coordinates.
+void TWaylandWindow::ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, TPoint P)
+{
+    xdg_toplevel_show_window_menu(FToplevel, Seat, Serial, P.X - Border(), P.Y - Border());
+}
+
+void TWaylandWindow::Minimise() { xdg_toplevel_set_minimized(FToplevel); }
+
+void TWaylandWindow::ToggleMaximised()
+{
+    if (FState.Maximized)
+        xdg_toplevel_unset_maximized(FToplevel);
+    else
+        xdg_toplevel_set_maximized(FToplevel);
+}
+
+void TWaylandWindow::SetBarHover(TWaylandTitleBar::TPart Part)
+{
+    if (FTitleBar && FTitleBar->SetHover(Part)) RepaintBar();
+}
+
+void TWaylandWindow::SetBarPressed(TWaylandTitleBar::TPart Part)
+{
+    if (FTitleBar && FTitleBar->SetPressed(Part)) RepaintBar();
+}
+
+// Outside maximised, fullscreen and tiled states, a window whose frame is ours has a border to
+// resize it by, as wide as a hand can find.
+int TWaylandWindow::Border() const
+{
+    return FTitleBar && !FState.Maximized && !FState.Fullscreen && !FState.Tiled ? 8 : 0;
+}
+
+// A corner reaches along its two edges, so it is not a pixel's aim.
+TWaylandWindow::THit TWaylandWindow::HitTest(TPoint P) const
+{
+    constexpr int CornerReach = 16;
+    const int B = Border(), W = FClient.X, H = TitleHeight() + FClient.Y;
+    THit Hit;
+    if (P.X < 0 || P.Y < 0 || P.X >= W + 2 * B || P.Y >= H + 2 * B) return Hit;
+    bool Left = P.X < B, Right = P.X >= B + W, Top = P.Y < B, Bottom = P.Y >= B + H;
+    if (Left || Right || Top || Bottom) {
+        if (Left || Right) Top = P.Y < B + CornerReach, Bottom = P.Y >= B + H - CornerReach;
+        if (Top || Bottom) Left = P.X < B + CornerReach, Right = P.X >= B + W - CornerReach;
+        Hit.Zone = THit::OnEdge;
+        Hit.Edge = (Top ? XDG_TOPLEVEL_RESIZE_EDGE_TOP : 0) | (Bottom ? XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM : 0) |
+                   (Left ? XDG_TOPLEVEL_RESIZE_EDGE_LEFT : 0) | (Right ? XDG_TOPLEVEL_RESIZE_EDGE_RIGHT : 0);
+        return Hit;
+    }
+    if (P.Y < B + TitleHeight()) {
+        Hit.Zone = THit::InBar;
+        Hit.Part = FTitleBar->PartAt(W, {P.X - B, P.Y - B});
+        return Hit;
+    }
+    Hit.Zone = THit::InClient;
+    return Hit;
 }
 
 void TWaylandWindow::Enter(void* Data, wl_surface*, wl_output* Output)
@@ -126,7 +192,7 @@ void TWaylandWindow::DecorationConfigure(void* Data, zxdg_toplevel_decoration_v1
     bool Ours = Mode != ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
     if (Ours == Self->FTitleBar.has_value()) return;
     if (Ours)
-        Self->FTitleBar.emplace();
+        Self->FTitleBar.emplace(Self->FFont, Self->FCaption);
     else
         Self->FTitleBar.reset();
     // The buffers change shape: made again when the board is next shown.
@@ -153,7 +219,10 @@ void TWaylandWindow::SurfaceConfigure(void* Data, xdg_surface*, std::uint32_t Se
     if (Self->FPendingSize.Y > 0) Geometry.Y = Self->FPendingSize.Y;
     if (Floating) Self->FFloating = Geometry;
     const bool BarWasHidden = Self->FBarHidden;
+    const int BorderWas = Self->FShownBorder;
     Self->FBarHidden = Self->FState.Fullscreen;
+    Self->FShownBorder = Self->Border();
+    if (Self->FTitleBar) Self->FTitleBar->SetMaximised(Self->FState.Maximized);
     const TPoint Client = Self->ClientFor(Geometry);
     const bool First = !Self->FConfigured;
     Self->FConfigured = true;
@@ -161,15 +230,18 @@ void TWaylandWindow::SurfaceConfigure(void* Data, xdg_surface*, std::uint32_t Se
         Self->FClient = Client;
         return;  // the first frame goes with the acknowledgement
     }
-    if (Client != Self->FClient || BarWasHidden != Self->FBarHidden) {
+    if (Client != Self->FClient || BarWasHidden != Self->FBarHidden || BorderWas != Self->FShownBorder) {
         // The frames change shape: the next paint makes them anew, painted whole.
         if (Client != Self->FClient) Self->FHost.Push({THostEventKind::Resized, Self, {}, {0, 0, Client.X, Client.Y}});
         Self->FClient = Client;
         Self->FHost.Push({THostEventKind::Exposed, Self, {}, {0, 0, Client.X, Client.Y}});
         return;
     }
-    // The same shape: what is shown already answers, and a commit says so.
-    if (Self->FBuffers[Self->FCurrent] && Self->BufferFits()) Self->Commit();
+    // The same shape: what is shown already answers, with the bar's new look if it has one.
+    if (Self->FBuffers[Self->FCurrent] && Self->BufferFits()) {
+        Self->RepaintBar();
+        if (Self->FAckPending) Self->Commit();
+    }
 }
 
 void TWaylandWindow::ToplevelClose(void* Data, xdg_toplevel*)
@@ -178,7 +250,11 @@ void TWaylandWindow::ToplevelClose(void* Data, xdg_toplevel*)
     Self->FHost.Push({THostEventKind::CloseRequested, Self, {}, {}});
 }
 
-TPoint TWaylandWindow::BufferSize() const { return {FClient.X * FScale, (FClient.Y + TitleHeight()) * FScale}; }
+TPoint TWaylandWindow::BufferSize() const
+{
+    const int B = 2 * Border();
+    return {(FClient.X + B) * FScale, (FClient.Y + TitleHeight() + B) * FScale};
+}
 
 bool TWaylandWindow::BufferFits() const
 {
@@ -223,8 +299,28 @@ void TWaylandWindow::Show(TWaylandBuffer& Buffer, const TRect& R)
 
 void TWaylandWindow::Redraw(TWaylandBuffer& Buffer)
 {
-    if (FTitleBar && !FBarHidden) FTitleBar->Paint(Buffer.Pixels(), FScale);
+    if (TitleHeight() > 0) FTitleBar->Paint(Buffer.Pixels(), {Border() * FScale, Border() * FScale}, FClient.X, FScale);
     Show(Buffer, {0, 0, FFrameSize.X, FFrameSize.Y});
+}
+
+// Listeners change the bar's look; it is drawn when the loop is about to wait, as the board is,
+// for drawing may wait for a buffer and so read events of its own.
+void TWaylandWindow::RepaintBar() { FBarStale = true; }
+
+void TWaylandWindow::Flush()
+{
+    if (!FBarStale) return;
+    FBarStale = false;
+    // A window of a new shape is drawn whole, bar and all, when the board has painted it.
+    if (!FConfigured || TitleHeight() == 0 || FFrameSize != FClient || FFrame.empty()) return;
+    TWaylandBuffer& Buffer = Writable();
+    const int S = FScale, B = Border();
+    FTitleBar->Paint(Buffer.Pixels(), {B * S, B * S}, FClient.X, S);
+    const TRect Bar{B * S, B * S, (B + FClient.X) * S, (B + TitleHeight()) * S};
+    FStale[1 - FCurrent] = FStale[1 - FCurrent].Union(Bar);
+    FDamage.Add(Bar);
+    FUncommitted = true;
+    if (!FFrameCallback || FAckPending) Commit();
 }
 
 TWaylandBuffer& TWaylandWindow::Writable()
@@ -295,7 +391,13 @@ void TWaylandWindow::Commit()
     }
     if (!FShapeShown) {
         wl_surface_set_buffer_scale(FSurface, FScale);
-        xdg_surface_set_window_geometry(FXdgSurface, 0, 0, FClient.X, FClient.Y + TitleHeight());
+        const int B = Border(), H = FClient.Y + TitleHeight();
+        // The border is not the window: what the compositor places, tiles and maximises is the rest.
+        xdg_surface_set_window_geometry(FXdgSurface, B, B, FClient.X, H);
+        wl_region* Opaque = wl_compositor_create_region(FHost.Compositor());
+        wl_region_add(Opaque, B, B, FClient.X, H);
+        wl_surface_set_opaque_region(FSurface, Opaque);
+        wl_region_destroy(Opaque);
         FShapeShown = true;
     }
     if (!FFrameCallback) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Graphics.h"
 #include "platform/Host.h"
 #include "platform/RectList.h"
 #include "platform/wayland/WaylandBuffer.h"
@@ -38,14 +39,35 @@ public:
     int Scale() const { return FScale; }
     // The title bar drawn by the window, when the compositor draws none.
     const std::optional<TWaylandTitleBar>& TitleBar() const { return FTitleBar; }
-    // The layout of the surface, in logical pixels: the title bar's height where one shows, and
-    // where the client area's top-left stands.
-    int TitleHeight() const { return FTitleBar && !FBarHidden ? FTitleBar->Height() : 0; }
-    TPoint ClientOrigin() const { return {0, TitleHeight()}; }
-    int SurfaceWidth() const { return FClient.X; }
-    // The compositor moves the window with the pointer from the press with this serial.
+
+    // The layout of the surface, in logical pixels: an invisible border to resize the window by,
+    // where it has one, then the title bar, where one shows, then the client area.
+    int Border() const;
+    int TitleHeight() const { return FTitleBar && !FBarHidden ? TWaylandTitleBar::Height : 0; }
+    TPoint ClientOrigin() const { return {Border(), Border() + TitleHeight()}; }
+    // What lies at a point of the surface: the client area, a part of the title bar, or an edge
+    // to resize by (the xdg_toplevel resize edge).
+    struct THit {
+        enum { InClient, InBar, OnEdge, Outside } Zone = Outside;
+        TWaylandTitleBar::TPart Part = TWaylandTitleBar::TPart::None;
+        std::uint32_t Edge = XDG_TOPLEVEL_RESIZE_EDGE_NONE;
+    };
+    THit HitTest(TPoint P) const;
+
+    // What the compositor does for the window at the user's request, from a press with this serial.
     void BeginMove(wl_seat* Seat, std::uint32_t Serial);
-    void ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, int X, int Y);
+    void BeginResize(wl_seat* Seat, std::uint32_t Serial, std::uint32_t Edge);
+    void ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, TPoint P);
+    void Minimise();
+    void ToggleMaximised();
+    bool Maximised() const { return FState.Maximized; }
+    // The title bar's buttons as the pointer lights and presses them.
+    void SetBarHover(TWaylandTitleBar::TPart Part);
+    void SetBarPressed(TWaylandTitleBar::TPart Part);
+
+    // Shows what changed of the window's own drawing (its title bar); called by the loop, never
+    // from a listener.
+    void Flush();
 
     // The outputs the surface is on, by their scales: it is drawn at the largest.
     void OutputScaleChanged();
@@ -78,6 +100,8 @@ private:
     void Show(TWaylandBuffer& Buffer, const TRect& R);
     // The whole surface, in the buffer, as it is now: title bar and frame.
     void Redraw(TWaylandBuffer& Buffer);
+    // Shows the title bar's new look.
+    void RepaintBar();
     void Commit();
 
     TWaylandHost& FHost;
@@ -108,6 +132,10 @@ private:
     std::uint32_t FAckSerial = 0;
     bool FAckPending = false;
     bool FBarHidden = false;  // fullscreen: no title bar
+    int FShownBorder = 0;     // the border of the shape last configured
+    bool FBarStale = false;   // the title bar's look changed since it was drawn
+    TFont FFont;              // the form's, for the caption
+    std::string FCaption;
 
     std::array<std::unique_ptr<TWaylandBuffer>, 2> FBuffers;
     int FCurrent = 0;           // the buffer written last

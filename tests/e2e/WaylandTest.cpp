@@ -81,6 +81,150 @@ TEST_F(LetterBoardOnWayland, FullscreenHidesTheTitleBarAndLeavingItBringsBackBar
     EXPECT_EQ(Stderr(), "");
 }
 
+// The title bar drawn by the program, in client coordinates: it stands right above the board.
+constexpr int BarH = 24;
+constexpr std::uint32_t BarColour = 0xE6E6E6, LitColour = 0xCDCDCD, PressedColour = 0xB0B0B0;
+// Each button's middle, from the bar's right end.
+constexpr int MinimiseX = ClientW - 63, MaximiseX = ClientW - 39, CloseX = ClientW - 15;
+Rect ButtonAt(int X) { return {X - 12, -BarH, X + 12, -1}; }
+
+TEST_F(LetterBoardOnWayland, TitleBarShowsTheCaptionInTheFormsFont)
+{
+    Image Bar = GrabArea(FDisplay, {FClient.Left, FClient.Top - BarH, FClient.Right, FClient.Top - 1});
+    Rect Ink = InkBox(Bar, {0, 0, MinimiseX - 12, BarH - 1}, BarColour);
+    ASSERT_FALSE(Ink.Empty()) << "no caption in the title bar";
+    // "Form1" in an 11-pixel font: a word some 30 pixels wide, its capitals 8 or 9 tall, left in the bar.
+    EXPECT_GE(Ink.Right - Ink.Left, 24);
+    EXPECT_LE(Ink.Right - Ink.Left, 40);
+    EXPECT_GE(Ink.Bottom - Ink.Top, 8);
+    EXPECT_LE(Ink.Bottom - Ink.Top, 11);
+    EXPECT_LT(Ink.Left, 16) << "the caption does not start at the bar's left";
+    EXPECT_TRUE(InkColour(Bar, Ink, BarColour).has_value());
+}
+
+// A button lights while the pointer is on it, shows pressed while held there, and goes back to
+// the bar's colour when the pointer leaves it, held or not: letting go elsewhere does nothing.
+TEST_F(LetterBoardOnWayland, EachTitleBarButtonLightsUnderThePointerAndShowsPressedWhileHeld)
+{
+    auto Shade = [&](int X, std::uint32_t Colour) {
+        Rect B = ButtonAt(X);
+        Image Shot = GrabArea(FDisplay, {RootX(B.Left), RootY(B.Top), RootX(B.Right), RootY(B.Bottom)});
+        return CountOf(Shot, {0, 0, 24, BarH - 1}, Colour);
+    };
+    auto Becomes = [&](int X, std::uint32_t Colour) {
+        auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
+        while (Shade(X, Colour) < 300 && std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(milliseconds(20));
+        return Shade(X, Colour) >= 300;
+    };
+    for (int X : {MinimiseX, MaximiseX, CloseX}) {
+        SCOPED_TRACE("the button at " + std::to_string(X));
+        EXPECT_TRUE(Becomes(X, BarColour)) << "not plain before the pointer comes";
+        Approach(X - 6, -8);
+        EXPECT_TRUE(Becomes(X, LitColour)) << "not lit under the pointer";
+        Press(FDisplay);
+        EXPECT_TRUE(Becomes(X, PressedColour)) << "not shown pressed while held";
+        Approach(200, 200);
+        EXPECT_TRUE(Becomes(X, LitColour)) << "held but left: not lit as the one held";
+        Release(FDisplay);
+        EXPECT_TRUE(Becomes(X, BarColour)) << "not plain once let go elsewhere";
+    }
+    EXPECT_TRUE(FaceBecomes(ClientW, ClientH)) << "a press let go off its button acted: the face is " << FaceSize();
+    EXPECT_FALSE(FProgram->WaitForExit(milliseconds(0)).has_value()) << "the close button let go elsewhere closed";
+}
+
+TEST_F(LetterBoardOnWayland, MaximiseButtonMaximisesAndThenRestores)
+{
+    Approach(MaximiseX, -12);
+    Press(FDisplay);
+    Release(FDisplay);
+    ASSERT_TRUE(FaceBecomes(OutputW, OutputH - BarH)) << "not maximised: the face is " << FaceSize();
+    // The button stands at the maximised bar's right end now, and restores.
+    Approach(OutputW - 39, -12);
+    Press(FDisplay);
+    Release(FDisplay);
+    EXPECT_TRUE(FaceBecomes(ClientW, ClientH)) << "not restored: the face is " << FaceSize();
+    EXPECT_EQ(FProgram->Stderr(), "");
+}
+
+TEST_F(LetterBoardOnWayland, MinimiseButtonHidesTheWindow)
+{
+    Approach(MinimiseX, -12);
+    Press(FDisplay);
+    Release(FDisplay);
+    MoveAway();
+    bool Gone = false;
+    WaitFor([](const Image& I) { return FaceOf(I).Empty(); }, Gone);
+    EXPECT_TRUE(Gone) << "the board is still on the output";
+    EXPECT_FALSE(FProgram->WaitForExit(milliseconds(0)).has_value()) << "minimising ended the program";
+}
+
+TEST_F(LetterBoardOnWayland, DoubleClickOnTheBarMaximisesAnotherRestoresAndTheBarThenMovesTheWindow)
+{
+    auto DoubleClick = [&](int X, int Y) {
+        Approach(X, Y);
+        for (int I = 0; I < 2; ++I) Press(FDisplay), Release(FDisplay);
+    };
+    DoubleClick(200, -12);
+    ASSERT_TRUE(FaceBecomes(OutputW, OutputH - BarH)) << "not maximised: the face is " << FaceSize();
+    DoubleClick(200, -12);
+    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "not restored to the size from before: the face is " << FaceSize();
+    const Rect Was = FClient;
+    const int DX = Was.Left > 200 ? -120 : 120, DY = 60;
+    Approach(150, -12);
+    Press(FDisplay);
+    for (int I = 1; I <= 10; ++I) MoveTo(FDisplay, RootX(150 + DX * I / 10), RootY(-12 + DY * I / 10));
+    Release(FDisplay);
+    MoveAway();
+    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "the face is " << FaceSize();
+    EXPECT_EQ(FClient.Left - Was.Left, DX) << "the title bar's drag did not move the window with it";
+    EXPECT_EQ(FClient.Top - Was.Top, DY) << "the title bar's drag did not move the window with it";
+}
+
+// The window has an invisible border outside what shows: a drag from it resizes, under the
+// theme's resize cursor, not the arrow.
+TEST_F(LetterBoardOnWayland, CornerDragFromJustOutsideTheWindowResizesItByTheDrag)
+{
+    // The pointer's opaque black and white pixels, where it stands, which no background changes:
+    // the arrow's and a corner cursor's differ.
+    auto Dark = [&](int X, int Y) {
+        std::vector<int> Mask;
+        auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
+        // Once weston has drawn it there: a cursor has a body of opaque black.
+        while (std::count(Mask.begin(), Mask.end(), 1) < 20 && std::chrono::steady_clock::now() < Deadline) {
+            Image Around = GrabArea(FDisplay, {RootX(X) - 16, RootY(Y) - 16, RootX(X) + 16, RootY(Y) + 16});
+            Mask.clear();
+            ForEachPixel(Around, {0, 0, 32, 32}, [&](int, int, std::uint32_t P) {
+                Mask.push_back(P == 0 ? 1 : P == 0xFFFFFF ? 2 : 0);
+            });
+        }
+        return Mask;
+    };
+    Approach(300, 300);
+    const std::vector<int> Arrow = Dark(300, 300);
+    // The bottom corner on the side with room on the output to grow into.
+    const bool Left = FClient.Left > OutputW - FClient.Right;
+    const Point Corner{Left ? -4 : ClientW + 4, ClientH + 4};
+    const int DX = Left ? -60 : 60;
+    const Rect Was = FClient;
+    Approach(Corner.X, Corner.Y);
+    EXPECT_NE(Dark(Corner.X, Corner.Y), Arrow) << "the arrow shows over the corner, not a resize cursor";
+    Press(FDisplay);
+    // At a hand's pace: a resize answers the press, so moves that all come before it are not seen.
+    for (int I = 1; I <= 10; ++I) {
+        MoveTo(FDisplay, RootX(Corner.X + DX * I / 10), RootY(Corner.Y + 4 * I));
+        PointerShownAt(RootX(Corner.X + DX * I / 10), RootY(Corner.Y + 4 * I));
+    }
+    // Held until shown, as a hand holds: weston keeps the far side still only while it resizes.
+    EXPECT_TRUE(FaceBecomes(ClientW + 60, ClientH + 40)) << "not resized by 60 x 40: the face is " << FaceSize();
+    Release(FDisplay);
+    MoveAway();
+    EXPECT_TRUE(FaceBecomes(ClientW + 60, ClientH + 40)) << "not kept at 60 x 40 more: the face is " << FaceSize();
+    EXPECT_EQ(FClient.Right - Was.Right + FClient.Left - Was.Left, DX) << "the far side moved, not the dragged one";
+    EXPECT_EQ(FClient.Top, Was.Top) << "the top moved";
+    EXPECT_EQ(FProgram->Stderr(), "");
+}
+
 // Where the program draws its own frame, the close keystroke is its own.
 TEST_F(LetterBoardOnWayland, AltF4EndsTheProgramWithExitZero)
 {
