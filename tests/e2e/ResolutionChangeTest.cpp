@@ -34,10 +34,11 @@ protected:
     int Merge(const std::string& Lines)
     {
         std::ofstream(Dir.File("resources")) << Lines;
-        pid_t Xrdb = Spawn({"/usr/bin/xrdb", "-nocpp", "-merge", Dir.File("resources")},
-                           EnvironmentWithout({"DISPLAY"}, {"DISPLAY=" + FServer->DisplayName()}), Dir.File("xrdb.log"),
-                           Dir.File("xrdb.log"));
-        std::optional<int> Ws = WaitForExit(Xrdb, ReactTimeout);
+        pid_t Xrdb =
+            Spawn({"/usr/bin/xrdb", "-nocpp", "-merge", Dir.File("resources")},
+                  EnvironmentWithout({"DISPLAY"}, {"DISPLAY=" + static_cast<XBoard&>(B()).Server().DisplayName()}),
+                  Dir.File("xrdb.log"), Dir.File("xrdb.log"));
+        std::optional<int> Ws = WaitForExit(Xrdb, milliseconds(5000 * SlowFactor));
         return Ws && WIFEXITED(*Ws) ? WEXITSTATUS(*Ws) : -1;
     }
 
