@@ -90,7 +90,8 @@ Rect ButtonAt(int X) { return {X - 12, -BarH, X + 12, -1}; }
 
 TEST_F(LetterBoardOnWayland, TitleBarShowsTheCaptionInTheFormsFont)
 {
-    Image Bar = GrabArea(FDisplay, {FClient.Left, FClient.Top - BarH, FClient.Right, FClient.Top - 1});
+    const Rect C = W().Client();
+    Image Bar = W().Area({C.Left, C.Top - BarH, C.Right, C.Top - 1});
     Rect Ink = InkBox(Bar, {0, 0, MinimiseX - 12, BarH - 1}, BarColour);
     ASSERT_FALSE(Ink.Empty()) << "no caption in the title bar";
     // "Form1" in an 11-pixel font: a word some 30 pixels wide, its capitals 8 or 9 tall, left in the bar.
@@ -108,11 +109,11 @@ TEST_F(LetterBoardOnWayland, EachTitleBarButtonLightsUnderThePointerAndShowsPres
 {
     auto Shade = [&](int X, std::uint32_t Colour) {
         Rect B = ButtonAt(X);
-        Image Shot = GrabArea(FDisplay, {RootX(B.Left), RootY(B.Top), RootX(B.Right), RootY(B.Bottom)});
+        Image Shot = W().Area({RootX(B.Left), RootY(B.Top), RootX(B.Right), RootY(B.Bottom)});
         return CountOf(Shot, {0, 0, 24, BarH - 1}, Colour);
     };
     auto Becomes = [&](int X, std::uint32_t Colour) {
-        auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
+        auto Deadline = std::chrono::steady_clock::now() + B().ReactTimeout;
         while (Shade(X, Colour) < 300 && std::chrono::steady_clock::now() < Deadline)
             std::this_thread::sleep_for(milliseconds(20));
         return Shade(X, Colour) >= 300;
@@ -120,65 +121,65 @@ TEST_F(LetterBoardOnWayland, EachTitleBarButtonLightsUnderThePointerAndShowsPres
     for (int X : {MinimiseX, MaximiseX, CloseX}) {
         SCOPED_TRACE("the button at " + std::to_string(X));
         EXPECT_TRUE(Becomes(X, BarColour)) << "not plain before the pointer comes";
-        Approach(X - 6, -8);
+        B().MoveTo(X - 6, -8);
         EXPECT_TRUE(Becomes(X, LitColour)) << "not lit under the pointer";
-        Press(FDisplay);
+        Press(D());
         EXPECT_TRUE(Becomes(X, PressedColour)) << "not shown pressed while held";
-        Approach(200, 200);
+        B().MoveTo(200, 200);
         EXPECT_TRUE(Becomes(X, LitColour)) << "held but left: not lit as the one held";
-        Release(FDisplay);
+        Release(D());
         EXPECT_TRUE(Becomes(X, BarColour)) << "not plain once let go elsewhere";
     }
-    EXPECT_TRUE(FaceBecomes(ClientW, ClientH)) << "a press let go off its button acted: the face is " << FaceSize();
-    EXPECT_FALSE(FProgram->WaitForExit(milliseconds(0)).has_value()) << "the close button let go elsewhere closed";
+    EXPECT_TRUE(W().FaceBecomes(ClientW, ClientH))
+        << "a press let go off its button acted: the face is " << W().FaceSize();
+    EXPECT_FALSE(B().Process().WaitForExit(milliseconds(0)).has_value()) << "the close button let go elsewhere closed";
 }
 
 TEST_F(LetterBoardOnWayland, MaximiseButtonMaximisesAndThenRestores)
 {
-    Approach(MaximiseX, -12);
-    Press(FDisplay);
-    Release(FDisplay);
-    ASSERT_TRUE(FaceBecomes(OutputW, OutputH - BarH)) << "not maximised: the face is " << FaceSize();
+    B().MoveTo(MaximiseX, -12);
+    Press(D());
+    Release(D());
+    ASSERT_TRUE(W().FaceBecomes(OutputW, OutputH - BarH)) << "not maximised: the face is " << W().FaceSize();
     // The button stands at the maximised bar's right end now, and restores.
-    Approach(OutputW - 39, -12);
-    Press(FDisplay);
-    Release(FDisplay);
-    EXPECT_TRUE(FaceBecomes(ClientW, ClientH)) << "not restored: the face is " << FaceSize();
-    EXPECT_EQ(FProgram->Stderr(), "");
+    B().MoveTo(OutputW - 39, -12);
+    Press(D());
+    Release(D());
+    EXPECT_TRUE(W().FaceBecomes(ClientW, ClientH)) << "not restored: the face is " << W().FaceSize();
+    EXPECT_EQ(Stderr(), "");
 }
 
 TEST_F(LetterBoardOnWayland, MinimiseButtonHidesTheWindow)
 {
-    Approach(MinimiseX, -12);
-    Press(FDisplay);
-    Release(FDisplay);
-    MoveAway();
-    bool Gone = false;
-    WaitFor([](const Image& I) { return FaceOf(I).Empty(); }, Gone);
-    EXPECT_TRUE(Gone) << "the board is still on the output";
-    EXPECT_FALSE(FProgram->WaitForExit(milliseconds(0)).has_value()) << "minimising ended the program";
+    B().MoveTo(MinimiseX, -12);
+    Press(D());
+    Release(D());
+    B().Rest();
+    EXPECT_TRUE(W().FaceBecomes(0, 0)) << "the board is still on the output: the face is " << W().FaceSize();
+    EXPECT_FALSE(B().Process().WaitForExit(milliseconds(0)).has_value()) << "minimising ended the program";
 }
 
 TEST_F(LetterBoardOnWayland, DoubleClickOnTheBarMaximisesAnotherRestoresAndTheBarThenMovesTheWindow)
 {
     auto DoubleClick = [&](int X, int Y) {
-        Approach(X, Y);
-        for (int I = 0; I < 2; ++I) Press(FDisplay), Release(FDisplay);
+        B().MoveTo(X, Y);
+        for (int I = 0; I < 2; ++I) Press(D()), Release(D());
     };
     DoubleClick(200, -12);
-    ASSERT_TRUE(FaceBecomes(OutputW, OutputH - BarH)) << "not maximised: the face is " << FaceSize();
+    ASSERT_TRUE(W().FaceBecomes(OutputW, OutputH - BarH)) << "not maximised: the face is " << W().FaceSize();
     DoubleClick(200, -12);
-    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "not restored to the size from before: the face is " << FaceSize();
-    const Rect Was = FClient;
+    ASSERT_TRUE(W().FaceBecomes(ClientW, ClientH))
+        << "not restored to the size from before: the face is " << W().FaceSize();
+    const Rect Was = W().Client();
     const int DX = Was.Left > 200 ? -120 : 120, DY = 60;
-    Approach(150, -12);
-    Press(FDisplay);
-    for (int I = 1; I <= 10; ++I) MoveTo(FDisplay, RootX(150 + DX * I / 10), RootY(-12 + DY * I / 10));
-    Release(FDisplay);
-    MoveAway();
-    ASSERT_TRUE(FaceBecomes(ClientW, ClientH)) << "the face is " << FaceSize();
-    EXPECT_EQ(FClient.Left - Was.Left, DX) << "the title bar's drag did not move the window with it";
-    EXPECT_EQ(FClient.Top - Was.Top, DY) << "the title bar's drag did not move the window with it";
+    B().MoveTo(150, -12);
+    Press(D());
+    for (int I = 1; I <= 10; ++I) MoveTo(D(), RootX(150 + DX * I / 10), RootY(-12 + DY * I / 10));
+    Release(D());
+    B().Rest();
+    ASSERT_TRUE(W().FaceBecomes(ClientW, ClientH)) << "the face is " << W().FaceSize();
+    EXPECT_EQ(W().Client().Left - Was.Left, DX) << "the title bar's drag did not move the window with it";
+    EXPECT_EQ(W().Client().Top - Was.Top, DY) << "the title bar's drag did not move the window with it";
 }
 
 // The window has an invisible border outside what shows: a drag from it resizes, under the
@@ -189,10 +190,10 @@ TEST_F(LetterBoardOnWayland, CornerDragFromJustOutsideTheWindowResizesItByTheDra
     // the arrow's and a corner cursor's differ.
     auto Dark = [&](int X, int Y) {
         std::vector<int> Mask;
-        auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
+        auto Deadline = std::chrono::steady_clock::now() + B().ReactTimeout;
         // Once weston has drawn it there: a cursor has a body of opaque black.
         while (std::count(Mask.begin(), Mask.end(), 1) < 20 && std::chrono::steady_clock::now() < Deadline) {
-            Image Around = GrabArea(FDisplay, {RootX(X) - 16, RootY(Y) - 16, RootX(X) + 16, RootY(Y) + 16});
+            Image Around = W().Area({RootX(X) - 16, RootY(Y) - 16, RootX(X) + 16, RootY(Y) + 16});
             Mask.clear();
             ForEachPixel(Around, {0, 0, 32, 32}, [&](int, int, std::uint32_t P) {
                 Mask.push_back(P == 0 ? 1 : P == 0xFFFFFF ? 2 : 0);
@@ -200,29 +201,32 @@ TEST_F(LetterBoardOnWayland, CornerDragFromJustOutsideTheWindowResizesItByTheDra
         }
         return Mask;
     };
-    Approach(300, 300);
+    B().MoveTo(300, 300);
     const std::vector<int> Arrow = Dark(300, 300);
     // The bottom corner on the side with room on the output to grow into.
-    const bool Left = FClient.Left > OutputW - FClient.Right;
+    const bool Left = W().Client().Left > OutputW - W().Client().Right;
     const Point Corner{Left ? -4 : ClientW + 4, ClientH + 4};
     const int DX = Left ? -60 : 60;
-    const Rect Was = FClient;
-    Approach(Corner.X, Corner.Y);
+    const Rect Was = W().Client();
+    B().MoveTo(Corner.X, Corner.Y);
     EXPECT_NE(Dark(Corner.X, Corner.Y), Arrow) << "the arrow shows over the corner, not a resize cursor";
-    Press(FDisplay);
+    Press(D());
     // At a hand's pace: a resize answers the press, so moves that all come before it are not seen.
     for (int I = 1; I <= 10; ++I) {
-        MoveTo(FDisplay, RootX(Corner.X + DX * I / 10), RootY(Corner.Y + 4 * I));
-        PointerShownAt(RootX(Corner.X + DX * I / 10), RootY(Corner.Y + 4 * I));
+        MoveTo(D(), RootX(Corner.X + DX * I / 10), RootY(Corner.Y + 4 * I));
+        W().PointerShownAt(RootX(Corner.X + DX * I / 10), RootY(Corner.Y + 4 * I));
     }
     // Held until shown, as a hand holds: weston keeps the far side still only while it resizes.
-    EXPECT_TRUE(FaceBecomes(ClientW + 60, ClientH + 40)) << "not resized by 60 x 40: the face is " << FaceSize();
-    Release(FDisplay);
-    MoveAway();
-    EXPECT_TRUE(FaceBecomes(ClientW + 60, ClientH + 40)) << "not kept at 60 x 40 more: the face is " << FaceSize();
-    EXPECT_EQ(FClient.Right - Was.Right + FClient.Left - Was.Left, DX) << "the far side moved, not the dragged one";
-    EXPECT_EQ(FClient.Top, Was.Top) << "the top moved";
-    EXPECT_EQ(FProgram->Stderr(), "");
+    EXPECT_TRUE(W().FaceBecomes(ClientW + 60, ClientH + 40))
+        << "not resized by 60 x 40: the face is " << W().FaceSize();
+    Release(D());
+    B().Rest();
+    EXPECT_TRUE(W().FaceBecomes(ClientW + 60, ClientH + 40))
+        << "not kept at 60 x 40 more: the face is " << W().FaceSize();
+    EXPECT_EQ(W().Client().Right - Was.Right + W().Client().Left - Was.Left, DX)
+        << "the far side moved, not the dragged one";
+    EXPECT_EQ(W().Client().Top, Was.Top) << "the top moved";
+    EXPECT_EQ(Stderr(), "");
 }
 
 // Where the program draws its own frame, the close keystroke is its own.
