@@ -38,8 +38,27 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    // The forms go before the host their windows belong to.
+    // The forms go before the host their windows belong to, and what tells about them before the forms.
+    FAccessibility.reset();
     DestroyComponents();
+}
+
+bool TApplication::WatchInput(int Fd, TMethod<int> OnReady)
+{
+    UnwatchInput(Fd);
+    if (!FHost->WatchInput(Fd, true)) return false;
+    FInputs.push_back({Fd, OnReady});
+    return true;
+}
+
+void TApplication::UnwatchInput(int Fd)
+{
+    for (auto I = FInputs.begin(); I != FInputs.end(); ++I)
+        if (I->Fd == Fd) {
+            FHost->WatchInput(Fd, false);
+            FInputs.erase(I);
+            return;
+        }
 }
 
 void TApplication::Initialize()
@@ -93,6 +112,15 @@ TForm* TApplication::FormOf(const TWindow* Window) const
 
 void TApplication::Dispatch(const THostEvent& Event)
 {
+    if (Event.Kind == THostEventKind::Input) {
+        for (const TInputWatch& W : FInputs)
+            if (W.Fd == Event.Input) {
+                const TInputWatch Ready = W;  // the handler may stop watching
+                Ready.OnReady(Ready.Fd);
+                return;
+            }
+        return;
+    }
     TForm* Form = FormOf(Event.Window);
     if (!Form) return;
     switch (Event.Kind) {
@@ -106,6 +134,9 @@ void TApplication::Dispatch(const THostEvent& Event)
             Screen->SetPixelsPerInch(Event.PixelsPerInch);
             Form->ChangeResolution(Event.PixelsPerInch);
             break;
+        case THostEventKind::Activated: Form->SetActive(true); break;
+        case THostEventKind::Deactivated: Form->SetActive(false); break;
+        case THostEventKind::Input: break;
     }
 }
 
@@ -134,6 +165,18 @@ void TApplication::PaintForms()
             if (auto* Form = dynamic_cast<TForm*>(Component(I))) Paint(Form);
 }
 
+// After the first paint, so that looking for a reader never delays the window.
+void TApplication::StartAccessibility()
+{
+    FAccessibilityStarted = true;
+    try {
+        FAccessibility = FHost->CreateAccessibility();
+        if (FAccessibility) FAccessibility->Start(*this);
+    } catch (const std::exception& E) {
+        HandleException(E);
+    }
+}
+
 void TApplication::ProcessMessages()
 {
     THostEvent Event;
@@ -155,6 +198,7 @@ void TApplication::Run()
     while (!FTerminated) {
         if (!FHost->PollReceivedEvent(Event)) {
             PaintForms();
+            if (!FAccessibilityStarted) StartAccessibility();
             try {
                 if (!FHost->WaitEvent(Event)) break;
             } catch (const std::exception& E) {

@@ -3,7 +3,9 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
+#include "platform/Accessible.h"
 #include "platform/Classes.h"
 #include "platform/Forms.h"
 #include "platform/Host.h"
@@ -48,15 +50,28 @@ public:
     TForm* MainForm() const { return FMainForm; }
     THost* Host() const { return FHost.get(); }
 
+    // Calls OnReady from the loop whenever Fd can be read, until unwatched; false where the host
+    // cannot wait for it. One handler per descriptor.
+    bool WatchInput(int Fd, TMethod<int> OnReady);
+    void UnwatchInput(int Fd);
+
 private:
     void LoadForm(TForm& Form);
     void Dispatch(const THostEvent& Event);
     void DispatchSafely(const THostEvent& Event);
     void PaintForms();
+    void StartAccessibility();
     TForm* FormOf(const TWindow* Window) const;
 
     std::unique_ptr<THost> FHost;
     TProgramIdentity FIdentity;
+    std::unique_ptr<TAccessibility> FAccessibility;  // made and started after the first paint
+    bool FAccessibilityStarted = false;
+    struct TInputWatch {
+        int Fd;
+        TMethod<int> OnReady;
+    };
+    std::vector<TInputWatch> FInputs;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     bool FInitialized = false;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/Accessible.h"
 #include "platform/Canvas.h"
 #include "platform/Classes.h"
 #include "platform/ControlIndex.h"
@@ -65,6 +66,10 @@ public:
     // outside this it leaves what lies beneath as it is. The whole rectangle unless it knows better.
     virtual TRect InkRect() { return {0, 0, Width(), Height()}; }
 
+    // What assistive technology calls it (UTF-8) and takes it for.
+    virtual std::string AccessibleName() const { return {}; }
+    virtual TAccessibleRole AccessibleRole() const { return arNone; }
+
 protected:
     virtual void FontChanged(TFont::TChange) {}
     // Whether the control follows its parent's font until its own is changed.
@@ -101,6 +106,8 @@ public:
 
     int ControlCount() const { return static_cast<int>(FControls.size()); }
     TControl* Control(int Index) const { return FControls.at(static_cast<std::size_t>(Index)); }
+    // Where C stands among the children, bottom first; -1 when it is not one of them.
+    int IndexOf(const TControl* C) const { return C->FParent == this ? static_cast<int>(C->FSlot) : -1; }
     // The topmost visible control whose rectangle holds the point, in client pixels; nullptr for none.
     TControl* ControlAtPos(TPoint P) const;
     // The visible controls whose rectangles meet R, in client pixels, bottom first. Out is replaced.

@@ -51,6 +51,7 @@ TForm::TForm(TComponent* AOwner) : TScrollingWinControl(AOwner) {}
 
 TForm::~TForm()
 {
+    if (FAccessibleObserver) FAccessibleObserver->FormDestroyed();
     DestroyComponents();
     if (OnForget) OnForget();
 }
@@ -129,6 +130,15 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 void TForm::FontChanged(TFont::TChange) { NotifyFontChanged(); }
 
+std::string TForm::AccessibleName() const { return AnsiToUtf8(FCaption); }
+
+void TForm::SetActive(bool Value)
+{
+    if (Value == FActive) return;
+    FActive = Value;
+    if (FAccessibleObserver) FAccessibleObserver->ActiveChanged(Value);
+}
+
 void TForm::Show()
 {
     if (!FWindow) {
@@ -168,6 +178,17 @@ void TForm::RemoveControl(TControl* C)
 {
     if (FCaptureControl == C) FCaptureControl = nullptr;
     TScrollingWinControl::RemoveControl(C);
+}
+
+void TForm::ControlBoundsChanged(TControl* C, const TRect& Old)
+{
+    TScrollingWinControl::ControlBoundsChanged(C, Old);
+    if (FAccessibleObserver) FAccessibleObserver->BoundsChanged(*C);
+}
+
+void TForm::ChildrenScrolled()
+{
+    if (FAccessibleObserver) FAccessibleObserver->ChildrenMoved();
 }
 
 // bar tracking         : everything goes to the bar until the left button is released
@@ -230,6 +251,14 @@ void TForm::PaintArea(TCanvas& Canvas, const TRect& R)
 
 void TForm::Update()
 {
+    // However the paint ends, a listener hears of the changes it shows.
+    struct TTell {
+        TAccessibleObserver* Observer;
+        ~TTell()
+        {
+            if (Observer) Observer->Painted();
+        }
+    } Tell{FAccessibleObserver};
     if (!FWindow || FInvalid.Empty()) return;
     const TRectList Invalid = FInvalid;
     FInvalid.Clear();

@@ -53,11 +53,21 @@ public:
 
     virtual const TPropertyInfo* FindProperty(std::string_view Name) const;
 
+    std::string AccessibleName() const override;
+    TAccessibleRole AccessibleRole() const override { return arFrame; }
+    // Whether the window is the one the desktop has active.
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+    // One listener at a time; nullptr for none.
+    void SetAccessibleObserver(TAccessibleObserver* Observer) { FAccessibleObserver = Observer; }
+
     // Called when the form goes, so a reference such as Form1 does not dangle.
     std::function<void()> OnForget;
 
 protected:
     void RemoveControl(TControl* C) override;
+    void ControlBoundsChanged(TControl* C, const TRect& Old) override;
+    void ChildrenScrolled() override;
     void FontChanged(TFont::TChange What) override;
 
 private:
@@ -75,4 +85,6 @@ private:
     TControl* FCaptureControl = nullptr;  // observes; cleared when that control goes
     TRectList FInvalid;
     TWindowPainter FPainter;
+    bool FActive = false;
+    TAccessibleObserver* FAccessibleObserver = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "platform/Accessible.h"
 #include "platform/FrameBuffer.h"
 #include "platform/IconImage.h"
 #include "platform/MouseMessage.h"
@@ -50,15 +51,20 @@ public:
     virtual bool Draw(const TPaintList& /*List*/) { return false; }
     virtual void SetCaption(const std::string& Utf8Caption) = 0;
     virtual TPoint ClientSize() = 0;
+    // Where the client area's top-left corner is on the screen; where the window system tells no
+    // position, where it is in the window.
+    virtual TPoint ClientOnScreen() const { return {}; }
 };
 
-enum class THostEventKind { Mouse, Resized, Exposed, CloseRequested, ResolutionChanged };
+// Input: a descriptor watched with WatchInput can be read.
+enum class THostEventKind { Mouse, Resized, Exposed, CloseRequested, Activated, Deactivated, Input, ResolutionChanged };
 
 struct THostEvent {
     THostEventKind Kind = THostEventKind::Exposed;
     TWindow* Window = nullptr;
     TMouseMessage Mouse;    // Mouse
     TRect Area;             // Exposed: client rectangle; Resized: (0, 0, width, height) of the client area
+    int Input = -1;         // Input: the descriptor
     int PixelsPerInch = 0;  // ResolutionChanged: the window's logical resolution from now on
 };
 
@@ -81,6 +87,11 @@ public:
     // Tells the user about an error, where there is a screen to tell it on; stderr is already done.
     // Both in UTF-8.
     virtual void ShowError(const std::string& /*Title*/, const std::string& /*Text*/) {}
+    // Also waits for Fd to become readable (an Input event), or no longer; false where the host's
+    // wait cannot watch another descriptor.
+    virtual bool WatchInput(int /*Fd*/, bool /*Watch*/) { return false; }
+    // What tells assistive technology about the windows, where the desktop has a way; none here.
+    virtual std::unique_ptr<TAccessibility> CreateAccessibility() { return nullptr; }
 };
 
 // Defined once by the unit linked in: a host folder's (platform/headless for tests, platform/win32),

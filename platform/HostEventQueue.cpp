@@ -8,7 +8,8 @@ bool THostEventQueue::Pop(THostEvent& Event)
     while (FHead < FEvents.size()) {
         Event = FEvents[FHead++];
         if (FHead == FEvents.size()) FEvents.clear(), FHead = 0;
-        if (Event.Window) return true;
+        // Input names a descriptor, not a window.
+        if (Event.Window || Event.Kind == THostEventKind::Input) return true;
     }
     return false;
 }

@@ -121,6 +121,7 @@ bool TScrollingWinControl::FollowScrollBars()
     if (Now == FScrolled) return false;
     ScrollControls(Now.X - FScrolled.X, Now.Y - FScrolled.Y);
     FScrolled = Now;
+    ChildrenScrolled();
     return true;
 }
 

@@ -49,6 +49,8 @@ protected:
     bool TrackScrollBar(const TMouseMessage& M);
     // A left press on a bar: the bar acts on it and tracks until release. False when none is there.
     bool PressScrollBar(const TMouseMessage& M);
+    // The children all moved by scrolling.
+    virtual void ChildrenScrolled() {}
 
 private:
     void UpdateScrollBars();

@@ -1,6 +1,7 @@
 // Labels: measured and rendered through the shared font engine, the glyphs rendered once.
 #include "platform/StdCtrls.h"
 
+#include "platform/CodePage.h"
 #include "platform/FontEngine.h"
 #include "platform/Rasterizer.h"
 
@@ -12,6 +13,8 @@ void TLabel::SetCaption(const std::string& Value)
     AdjustSize();
     Invalidate();
 }
+
+std::string TLabel::AccessibleName() const { return AnsiToUtf8(FCaption); }
 
 void TLabel::SetAutoSize(bool Value)
 {

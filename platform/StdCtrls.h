@@ -26,6 +26,8 @@ public:
     void Paint(TCanvas& Canvas) override;
     // A transparent label's ink alone; an opaque one's whole rectangle.
     TRect InkRect() override;
+    std::string AccessibleName() const override;
+    TAccessibleRole AccessibleRole() const override { return arLabel; }
 
 protected:
     void FontChanged(TFont::TChange What) override;

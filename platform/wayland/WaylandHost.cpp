@@ -13,7 +13,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/Accessible.h"
 #include "platform/SysUtils.h"
+#include "platform/atspi/AtSpiBridge.h"
 #include "platform/wayland/WaylandWindow.h"
 
 namespace {
@@ -191,8 +193,23 @@ void TWaylandHost::Forget(const TWaylandWindow* Window)
 {
     std::erase(FWindows, Window);
     if (FPointerWindow == Window) FPointerWindow = nullptr;
+    if (FMenuWindow == Window) FMenuWindow = nullptr;
     if (FGrabWindow == Window) FGrabWindow = nullptr, FGrab = TGrab::None;
     FQueue.Forget(Window);
+}
+
+TWaylandWindow* TWaylandHost::MenuOwnerOf(wl_surface* Surface) const
+{
+    for (TWaylandWindow* W : FWindows)
+        if (W->Menu() && W->Menu()->Surface() == Surface) return W;
+    return nullptr;
+}
+
+TWaylandMenu* TWaylandHost::Menu()
+{
+    // A menu taken down under the pointer sends no leave.
+    if (FMenuWindow && (!FMenuWindow->Menu() || FMenuWindow->Menu()->Done())) FMenuWindow = nullptr;
+    return FMenuWindow ? FMenuWindow->Menu() : nullptr;
 }
 
 TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
@@ -201,6 +218,16 @@ TWaylandWindow* TWaylandHost::WindowOf(wl_surface* Surface) const
         if (W->Surface() == Surface) return W;
     return nullptr;
 }
+
+bool TWaylandHost::WatchInput(int Fd, bool Watch)
+{
+    std::erase_if(FInputs, [Fd](const pollfd& P) { return P.fd == Fd; });
+    if (Watch) FInputs.push_back({Fd, POLLIN, 0});
+    FWaitSet.reserve(FInputs.size() + 1);
+    return true;
+}
+
+std::unique_ptr<TAccessibility> TWaylandHost::CreateAccessibility() { return CreateAtSpiBridge(); }
 
 [[noreturn]] void TWaylandHost::Lost() const
 {
@@ -238,9 +265,14 @@ void TWaylandHost::Read(int TimeoutMs)
         poll(&Out, 1, -1);
     }
     int Ready;
-    do Ready = poll(&Fd, 1, TimeoutMs);
+    FWaitSet.clear();
+    FWaitSet.push_back(Fd);
+    FWaitSet.insert(FWaitSet.end(), FInputs.begin(), FInputs.end());
+    do Ready = poll(FWaitSet.data(), FWaitSet.size(), TimeoutMs);
     while (Ready < 0 && errno == EINTR);
-    if (Ready > 0) {
+    for (std::size_t I = 1; Ready > 0 && I < FWaitSet.size(); ++I)
+        if (FWaitSet[I].revents != 0) Push({THostEventKind::Input, nullptr, {}, {}, FWaitSet[I].fd});
+    if (Ready > 0 && FWaitSet[0].revents != 0) {
         if (wl_display_read_events(FDisplay) < 0) Lost();
     } else {
         wl_display_cancel_read(FDisplay);
@@ -365,6 +397,7 @@ void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, w
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
     Self->FPointerWindow = Self->WindowOf(Surface);
+    Self->FMenuWindow = Self->MenuOwnerOf(Surface);
     Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
     Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
     Self->FEnterSerial = Serial;
@@ -376,7 +409,8 @@ void TWaylandHost::PointerLeave(void* Data, wl_pointer*, std::uint32_t, wl_surfa
 {
     auto* Self = static_cast<TWaylandHost*>(Data);
     if (TWaylandWindow* W = Self->FPointerWindow) W->SetBarHover(TWaylandTitleBar::TPart::None);
-    Self->FPointerWindow = nullptr;
+    if (TWaylandWindow* W = Self->FMenuWindow; W && W->Menu()) W->Menu()->PointerLeft();
+    Self->FPointerWindow = Self->FMenuWindow = nullptr;
     // A move, a resize or a window menu took the pointer: no release of that press will come to us.
     if (Self->FGrab != TGrab::Client) {
         if (Self->FGrab == TGrab::Button && Self->FGrabWindow)
@@ -390,6 +424,7 @@ void TWaylandHost::PointerMotion(void* Data, wl_pointer*, std::uint32_t, wl_fixe
     auto* Self = static_cast<TWaylandHost*>(Data);
     Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
     Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
+    if (TWaylandMenu* Menu = Self->Menu()) return Menu->PointerMoved({Self->FX, Self->FY});
     TWaylandWindow* W = Self->FPointerWindow;
     switch (Self->FGrab) {
         case TGrab::Client: Self->PushMouse(maMove, mbLeft, 0); return;
@@ -424,10 +459,19 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
     TShiftStateMember Held;
     if (!MapButton(Button, B, Held)) return;
     bool Down = State == WL_POINTER_BUTTON_STATE_PRESSED;
+    // The menu's items act when let go over, as a menu's do.
+    if (TWaylandMenu* Menu = Self->Menu()) {
+        if (!Down)
+            if (TWaylandMenu::TItem Item = Menu->Released({Self->FX, Self->FY}); Item != TWaylandMenu::TItem::None)
+                Self->FMenuWindow->MenuChosen(Item);
+        return;
+    }
     if (Down) {
         if (Self->FGrab == TGrab::None) {
             TWaylandWindow* W = Self->FPointerWindow;
             if (!W) return;
+            // A press elsewhere in the window takes its menu down, and does nothing more.
+            if (W->CloseMenu()) return;
             THit Hit = W->HitTest({Self->FX, Self->FY});
             switch (Hit.Zone) {
                 case THit::Outside: return;
@@ -439,7 +483,7 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
                         bool Double = Self->FDoubleClick.Press(W, B, Time, {Self->FX, Self->FY});
                         if (B == mbLeft && Double) W->ToggleMaximised();
                         if (B == mbLeft && !Double) W->BeginMove(Self->FSeat, Serial);
-                        if (B == mbRight) W->ShowWindowMenu(Self->FSeat, Serial, {Self->FX, Self->FY});
+                        if (B == mbRight) W->ShowMenu(Self->FSeat, Serial, {Self->FX, Self->FY});
                         return;
                     }
                     if (B != mbLeft) return;

@@ -2,7 +2,7 @@
 // seat's pointer for the mouse and its keyboard's modifiers.
 #pragma once
 
-#include "platform/wayland/WaylandLibraries.h"
+#include <poll.h>
 
 #include <memory>
 #include <vector>
@@ -11,11 +11,13 @@
 #include "platform/Host.h"
 #include "platform/HostEventQueue.h"
 #include "platform/wayland/WaylandKeyboard.h"
+#include "platform/wayland/WaylandLibraries.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
 #include "wayland-protocols/xdg-shell-client-protocol.h"
 
 class TWaylandWindow;
 class TWaylandBuffer;
+class TWaylandMenu;
 
 class TWaylandHost : public THost {
 public:
@@ -27,6 +29,8 @@ public:
     bool PollEvent(THostEvent& Event) override;
     bool PollReceivedEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
+    bool WatchInput(int Fd, bool Watch) override;
+    std::unique_ptr<TAccessibility> CreateAccessibility() override;
 
     // What the windows need of the connection.
     wl_display* Display() const { return FDisplay; }
@@ -79,6 +83,10 @@ private:
     // Takes in what the compositor has sent, waiting at most TimeoutMs (-1: until something comes).
     void Read(int TimeoutMs);
     TWaylandWindow* WindowOf(wl_surface* Surface) const;
+    // The window whose menu this is.
+    TWaylandWindow* MenuOwnerOf(wl_surface* Surface) const;
+    // The menu under the pointer, if one is open.
+    TWaylandMenu* Menu();
     TShiftState Shift() const;
     // Queues a mouse message for the window under the pointer or holding it, in client pixels;
     // the message, valid until the next is queued, or nullptr when no window is to have it.
@@ -108,10 +116,13 @@ private:
     std::vector<TWaylandWindow*> FWindows;  // owned by their forms
     // Events made by the listeners.
     THostEventQueue FQueue{256};
+    std::vector<pollfd> FInputs;   // watched beside the connection
+    std::vector<pollfd> FWaitSet;  // the connection and FInputs, kept so that a wait does not allocate
 
     // The pointer: where it is, over which window, what it pressed on.
     enum class TGrab { None, Client, Button };
     TWaylandWindow* FPointerWindow = nullptr;
+    TWaylandWindow* FMenuWindow = nullptr;  // whose menu the pointer is over
     TWaylandWindow* FGrabWindow = nullptr;
     TGrab FGrab = TGrab::None;
     int FX = 0, FY = 0;  // logical pixels of the surface

@@ -57,6 +57,7 @@ TWaylandWindow::TWaylandWindow(TWaylandHost& Host, const TWindowParams& Params) 
 TWaylandWindow::~TWaylandWindow()
 {
     FHost.Forget(this);
+    FMenu.reset();
     if (FFrameCallback) wl_callback_destroy(FFrameCallback);
     if (FDecoration) zxdg_toplevel_decoration_v1_destroy(FDecoration);
     xdg_toplevel_destroy(FToplevel);
@@ -80,10 +81,34 @@ void TWaylandWindow::BeginResize(wl_seat* Seat, std::uint32_t Serial, std::uint3
     xdg_toplevel_resize(FToplevel, Seat, Serial, Edge);
 }
 
-// The compositor's menu takes the point in window geometry coordinates.
-void TWaylandWindow::ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, TPoint P)
+// A popup is placed in window geometry coordinates.
+void TWaylandWindow::ShowMenu(wl_seat* Seat, std::uint32_t Serial, TPoint P)
 {
-    xdg_toplevel_show_window_menu(FToplevel, Seat, Serial, P.X - Border(), P.Y - Border());
+    FMenu.reset();
+    FMenu = std::make_unique<TWaylandMenu>(FHost, FXdgSurface, Seat, Serial, TPoint{P.X - Border(), P.Y - Border()},
+                                           FFont, FState.Maximized || FState.Fullscreen, FScale);
+}
+
+bool TWaylandWindow::CloseMenu()
+{
+    if (!FMenu) return false;
+    FMenu.reset();
+    return true;
+}
+
+void TWaylandWindow::MenuChosen(TWaylandMenu::TItem Item)
+{
+    using TItem = TWaylandMenu::TItem;
+    switch (Item) {
+        case TItem::Restore:
+            if (FState.Fullscreen) xdg_toplevel_unset_fullscreen(FToplevel);
+            if (FState.Maximized) xdg_toplevel_unset_maximized(FToplevel);
+            break;
+        case TItem::Minimise: Minimise(); break;
+        case TItem::Maximise: xdg_toplevel_set_maximized(FToplevel); break;
+        case TItem::Close: FHost.Push({THostEventKind::CloseRequested, this, {}, {}}); break;
+        case TItem::None: break;
+    }
 }
 
 void TWaylandWindow::Minimise() { xdg_toplevel_set_minimized(FToplevel); }
@@ -171,11 +196,13 @@ void TWaylandWindow::ToplevelConfigure(void* Data, xdg_toplevel*, std::int32_t W
     auto* Self = static_cast<TWaylandWindow*>(Data);
     Self->FPendingSize = {std::max(0, Width), std::max(0, Height)};
     TState S;
+    bool Activated = false;
     const auto* First = static_cast<const std::uint32_t*>(States->data);
     for (std::size_t I = 0; I < States->size / sizeof(std::uint32_t); ++I) {
         switch (First[I]) {
             case XDG_TOPLEVEL_STATE_MAXIMIZED: S.Maximized = true; break;
             case XDG_TOPLEVEL_STATE_FULLSCREEN: S.Fullscreen = true; break;
+            case XDG_TOPLEVEL_STATE_ACTIVATED: Activated = true; break;
             case XDG_TOPLEVEL_STATE_TILED_LEFT:
             case XDG_TOPLEVEL_STATE_TILED_RIGHT:
             case XDG_TOPLEVEL_STATE_TILED_TOP:
@@ -184,6 +211,9 @@ void TWaylandWindow::ToplevelConfigure(void* Data, xdg_toplevel*, std::int32_t W
         }
     }
     Self->FPendingState = S;
+    if (Activated == Self->FActivated) return;
+    Self->FActivated = Activated;
+    Self->FHost.Push({Activated ? THostEventKind::Activated : THostEventKind::Deactivated, Self, {}, {}});
 }
 
 void TWaylandWindow::DecorationConfigure(void* Data, zxdg_toplevel_decoration_v1*, std::uint32_t Mode)
@@ -309,6 +339,8 @@ void TWaylandWindow::RepaintBar() { FBarStale = true; }
 
 void TWaylandWindow::Flush()
 {
+    // A menu done with goes here, not in its own listener.
+    if (FMenu && FMenu->Done()) FMenu.reset();
     if (!FBarStale) return;
     FBarStale = false;
     // A window of a new shape is drawn whole, bar and all, when the board has painted it.

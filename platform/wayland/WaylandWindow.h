@@ -15,6 +15,7 @@
 #include "platform/Host.h"
 #include "platform/RectList.h"
 #include "platform/wayland/WaylandBuffer.h"
+#include "platform/wayland/WaylandMenu.h"
 #include "platform/wayland/WaylandTitleBar.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
 #include "wayland-protocols/xdg-shell-client-protocol.h"
@@ -45,6 +46,9 @@ public:
     int Border() const;
     int TitleHeight() const { return FTitleBar && !FBarHidden ? TWaylandTitleBar::Height : 0; }
     TPoint ClientOrigin() const { return {Border(), Border() + TitleHeight()}; }
+    // The compositor tells no position on the screen: where the client area is in the window as
+    // the user sees it, below the title bar.
+    TPoint ClientOnScreen() const override { return {0, TitleHeight()}; }
     // What lies at a point of the surface: the client area, a part of the title bar, or an edge
     // to resize by (the xdg_toplevel resize edge).
     struct THit {
@@ -57,7 +61,12 @@ public:
     // What the compositor does for the window at the user's request, from a press with this serial.
     void BeginMove(wl_seat* Seat, std::uint32_t Serial);
     void BeginResize(wl_seat* Seat, std::uint32_t Serial, std::uint32_t Edge);
-    void ShowWindowMenu(wl_seat* Seat, std::uint32_t Serial, TPoint P);
+    // Opens the window's own menu at a point of the surface.
+    void ShowMenu(wl_seat* Seat, std::uint32_t Serial, TPoint P);
+    TWaylandMenu* Menu() const { return FMenu.get(); }
+    // Takes the menu down; whether one was open.
+    bool CloseMenu();
+    void MenuChosen(TWaylandMenu::TItem Item);
     void Minimise();
     void ToggleMaximised();
     bool Maximised() const { return FState.Maximized; }
@@ -112,8 +121,10 @@ private:
     zxdg_toplevel_decoration_v1* FDecoration = nullptr;
     wl_callback* FFrameCallback = nullptr;  // the compositor has not yet shown the last commit
     std::optional<TWaylandTitleBar> FTitleBar;
+    std::unique_ptr<TWaylandMenu> FMenu;
     std::vector<wl_output*> FEntered;  // the outputs the surface shows on
     bool FConfigured = false;
+    bool FActivated = false;
     TPoint FClient;                     // logical pixels, as the board has them
     std::vector<std::uint32_t> FFrame;  // the board's pixels
     TPoint FFrameSize;                  // as painted: the client's size when the board last painted

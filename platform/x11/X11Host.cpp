@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 
+#include "platform/Accessible.h"
 #include "platform/HostChoice.h"
 #include "platform/SysUtils.h"
+#include "platform/atspi/AtSpiBridge.h"
 #include "platform/x11/X11Window.h"
 #include "platform/x11/XErrors.h"
 #include "platform/x11/XResources.h"
@@ -147,6 +149,14 @@ bool TX11Host::Translate(XEvent& In, THostEvent& Out)
             Out.Kind = THostEventKind::Resized;
             Out.Area = {0, 0, In.xconfigure.width, In.xconfigure.height};
             return true;
+        case FocusIn:
+        case FocusOut:
+            // A keyboard grab's focus changes are not the desktop's choice of window.
+            if (In.xfocus.mode == NotifyGrab || In.xfocus.mode == NotifyUngrab || In.xfocus.detail == NotifyInferior ||
+                In.xfocus.detail == NotifyPointer)
+                return false;
+            Out.Kind = In.type == FocusIn ? THostEventKind::Activated : THostEventKind::Deactivated;
+            return true;
         case PropertyNotify:
             if (In.xproperty.atom == FAtoms.NetFrameExtents && In.xproperty.state == PropertyNewValue) W->FitFrame();
             return false;
@@ -193,9 +203,38 @@ bool TX11Host::WaitEvent(THostEvent& Event)
 {
     XEvent In;
     for (;;) {
-        XNextEvent(FDisplay, &In);  // a lost connection ends in the I/O error handler
-        if (Translate(In, Event)) return true;
+        // XPending sends what was drawn and takes in what has come; only then is there a wait.
+        if (!FInputs.empty() && XPending(FDisplay) == 0 && WaitInput(Event)) return true;
+        if (FInputs.empty() || QLength(FDisplay) > 0 || XPending(FDisplay) > 0) {
+            XNextEvent(FDisplay, &In);  // a lost connection ends in the I/O error handler
+            if (Translate(In, Event)) return true;
+        }
     }
+}
+
+bool TX11Host::WatchInput(int Fd, bool Watch)
+{
+    std::erase_if(FInputs, [Fd](const pollfd& P) { return P.fd == Fd; });
+    if (Watch) FInputs.push_back({Fd, POLLIN, 0});
+    FWaitSet.reserve(FInputs.size() + 1);
+    return true;
+}
+
+// Blocks until the server or a watched descriptor has something; an Input event for the latter.
+bool TX11Host::WaitInput(THostEvent& Event)
+{
+    FWaitSet.clear();
+    FWaitSet.push_back({ConnectionNumber(FDisplay), POLLIN, 0});
+    FWaitSet.insert(FWaitSet.end(), FInputs.begin(), FInputs.end());
+    if (poll(FWaitSet.data(), FWaitSet.size(), -1) <= 0) return false;
+    for (std::size_t I = 1; I < FWaitSet.size(); ++I)
+        if (FWaitSet[I].revents != 0) {
+            Event = THostEvent{};
+            Event.Kind = THostEventKind::Input;
+            Event.Input = FWaitSet[I].fd;
+            return true;
+        }
+    return false;
 }
 
 void TX11Host::ShowError(const std::string& Title, const std::string& Text)
@@ -206,5 +245,7 @@ void TX11Host::ShowError(const std::string& Title, const std::string& Text)
     Window Owner = FWindows.empty() ? None : FWindows.front()->Handle();
     FMessageBox = std::make_unique<TX11MessageBox>(FDisplay, FAtoms, Owner, Title, Text);
 }
+
+std::unique_ptr<TAccessibility> TX11Host::CreateAccessibility() { return CreateAtSpiBridge(); }
 
 std::unique_ptr<THost> CreateX11Host() { return std::make_unique<TX11Host>(); }

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     bool PollReceivedEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
     void ShowError(const std::string& Title, const std::string& Text) override;
+    bool WatchInput(int Fd, bool Watch) override;
+    std::unique_ptr<TAccessibility> CreateAccessibility() override;
 
     // A window going away stops receiving events.
     void Forget(const TX11Window* Window);
@@ -41,6 +44,7 @@ private:
     // The root window's resources changed: a resolution change when Xft.dpi says another.
     bool ResourcesChanged(THostEvent& Out);
     TX11Window* WindowOf(Window Handle) const;
+    bool WaitInput(THostEvent& Event);
 
     bool FSharedFrames;
     Display* FDisplay = nullptr;
@@ -48,7 +52,9 @@ private:
     TX11Atoms FAtoms;
     std::vector<TX11Window*> FWindows;  // owned by their forms
     std::unique_ptr<TX11MessageBox> FMessageBox;
-    int FPixelsPerInch = 96;  // what the layer was last told
+    std::vector<pollfd> FInputs;   // watched beside the connection
+    std::vector<pollfd> FWaitSet;  // the connection and FInputs, kept so that a wait does not allocate
+    int FPixelsPerInch = 96;       // what the layer was last told
 
     // X leaves double clicks to the program: the desktops' usual rule.
     TDoubleClick FDoubleClick;

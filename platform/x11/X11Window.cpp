@@ -31,7 +31,7 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, con
     Attributes.border_pixel = 0;  // a window of another visual than its parent's must name its own
     Attributes.colormap = Visual.Map();
     Attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            StructureNotifyMask | PropertyChangeMask;
+                            StructureNotifyMask | PropertyChangeMask | FocusChangeMask;
     FWindow = XCreateWindow(D, Root, Params.Outer.Left, Params.Outer.Top, static_cast<unsigned>(FClient.X),
                             static_cast<unsigned>(FClient.Y), 0, Info.depth, InputOutput, Info.visual,
                             CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &Attributes);
@@ -137,4 +137,13 @@ bool TX11Window::Draw(const TPaintList& List)
     // Before the first exposure nothing shows; the exposure then has the whole window painted.
     if (!FExposed) return true;
     return FDrawing->Draw(List);
+}
+
+TPoint TX11Window::ClientOnScreen() const
+{
+    // Asked only by assistive technology, seldom: the server's answer, wherever a window manager put us.
+    int X = 0, Y = 0;
+    Window Child;
+    XTranslateCoordinates(FDisplay, FWindow, DefaultRootWindow(FDisplay), 0, 0, &X, &Y, &Child);
+    return {X, Y};
 }

@@ -31,6 +31,7 @@ public:
     bool Draw(const TPaintList& List) override;
     void SetCaption(const std::string& Utf8Caption) override;
     TPoint ClientSize() override { return FClient; }
+    TPoint ClientOnScreen() const override;
 
     Window Handle() const { return FWindow; }
     // The server's word on the client size; false when it is what we had.

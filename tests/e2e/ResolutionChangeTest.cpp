@@ -68,8 +68,8 @@ TEST_F(ResolutionChangeTest, XftDpiMergedWhileRunningGrowsTheLettersInTheirPlace
     Keep("after", After);
     ASSERT_TRUE(Grown) << "the last tile's glyph did not grow at 144 dpi";
     const Rect Now = BoxOf(After, Column, *Ink);
-    EXPECT_NEAR(Height(Now), Height(Was) * 3 / 2, 3) << "the glyph is not half as tall again";
-    EXPECT_NEAR(Width(Now), Width(Was) * 3 / 2, 3) << "the glyph is not half as wide again";
+    EXPECT_NEAR(Height(Now), Height(Was) * 1.5, 3) << "the glyph is not half as tall again";
+    EXPECT_NEAR(Width(Now), Width(Was) * 1.5, 3) << "the glyph is not half as wide again";
     EXPECT_NEAR(Now.Left, Was.Left, 2) << "the tile moved sideways";
     EXPECT_GE(Now.Top, 425) << "the tile moved up";
     EXPECT_LE(Now.Top, Was.Top + Height(Was) / 2) << "the tile moved down";

@@ -229,6 +229,48 @@ TEST_F(LetterBoardOnWayland, CornerDragFromJustOutsideTheWindowResizesItByTheDra
     EXPECT_EQ(Stderr(), "");
 }
 
+// A right click on the caption opens the window's own menu at the pointer; an item acts when let
+// go over, and only the items that can act are offered.
+TEST_F(LetterBoardOnWayland, TheBarsMenuMaximisesRestoresAndCloses)
+{
+    constexpr std::uint32_t MenuColour = 0xFFFFFF, ItemLit = 0xCDE3F7;
+    // The items' middles below the menu's top-left, where the click was.
+    constexpr int RestoreY = 12, MaximiseY = 56, CloseY = 78;
+    auto Choose = [&](Point At, int ItemY, bool Offered = true) {
+        B().MoveTo(At.X, At.Y);
+        Press(D(), 3), Release(D(), 3);
+        const int X = RootX(At.X), Y = RootY(At.Y);
+        auto Deadline = std::chrono::steady_clock::now() + B().ReactTimeout;
+        while (CountOf(W().Area({X, Y, X + 120, Y + 90}), {0, 0, 120, 90}, MenuColour) < 2000 &&
+               std::chrono::steady_clock::now() < Deadline)
+            std::this_thread::sleep_for(milliseconds(20));
+        EXPECT_GE(CountOf(W().Area({X, Y, X + 120, Y + 90}), {0, 0, 120, 90}, MenuColour), 2000)
+            << "no menu at the pointer";
+        B().MoveTo(At.X + 40, At.Y + ItemY);
+        B().MoveTo(At.X + 60, At.Y + ItemY);
+        auto Lit = [&] {
+            return CountOf(W().Area({X + 4, Y + ItemY - 8, X + 116, Y + ItemY + 8}), {0, 0, 112, 16}, ItemLit) >= 500;
+        };
+        Deadline = std::chrono::steady_clock::now() + (Offered ? B().ReactTimeout : milliseconds(300));
+        while (!Lit() && std::chrono::steady_clock::now() < Deadline) std::this_thread::sleep_for(milliseconds(20));
+        EXPECT_EQ(Lit(), Offered) << (Offered ? "the item under the pointer is not lit" : "a disabled item is lit");
+        Press(D()), Release(D());
+    };
+    Choose({200, -12}, RestoreY, false);  // not maximised: Restore offers nothing
+    // A press elsewhere takes the menu down.
+    B().MoveTo(300, 300);
+    Press(D()), Release(D());
+    EXPECT_TRUE(W().FaceBecomes(ClientW, ClientH)) << "the face is " << W().FaceSize();
+    const Rect Menu{RootX(200), RootY(-12), RootX(320), RootY(78)};
+    EXPECT_LT(CountOf(W().Area(Menu), {0, 0, 120, 90}, MenuColour), 100) << "the menu stays after a press elsewhere";
+    Choose({200, -12}, MaximiseY);
+    ASSERT_TRUE(W().FaceBecomes(OutputW, OutputH - BarH)) << "not maximised: the face is " << W().FaceSize();
+    Choose({200, -12}, RestoreY);
+    ASSERT_TRUE(W().FaceBecomes(ClientW, ClientH)) << "not restored: the face is " << W().FaceSize();
+    Choose({200, -12}, CloseY);
+    ExpectCleanExit(B().Process().WaitForExit(B().CloseTimeout), "the menu's Close");
+}
+
 // Where the program draws its own frame, the close keystroke is its own.
 TEST_F(LetterBoardOnWayland, AltF4EndsTheProgramWithExitZero)
 {

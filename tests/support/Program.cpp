@@ -30,7 +30,11 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& Add)
     const char* Lsan = std::getenv("LSAN_OPTIONS");
     All.push_back(std::string("LSAN_OPTIONS=") + (Lsan && *Lsan ? std::string(Lsan) + ":" : "") +
                   "suppressions=" TEST_LSAN_SUPPRESSIONS ":print_suppressions=0");
-    return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "ASAN_OPTIONS", "LSAN_OPTIONS"}, All);
+    // No inherited session bus either: a test that wants one gives its own, which replaces any other.
+    std::vector<std::string> Remove = {"DISPLAY", "WAYLAND_DISPLAY", "ASAN_OPTIONS", "LSAN_OPTIONS",
+                                       "DBUS_SESSION_BUS_ADDRESS"};
+    for (const std::string& Entry : Add) Remove.push_back(Entry.substr(0, Entry.find('=')));
+    return EnvironmentWithout(Remove, All);
 }
 
 const char* ProgramPath() { return LETTERBOARD_EXE; }

@@ -571,3 +571,21 @@ TEST_F(ScrollTest, AHiddenBarsRangeFollowsTheChildrenWhenAskedFor)
     Tile(1)->SetLeft(10);
     EXPECT_EQ(Horz().Range(), 44);
 }
+
+// A thumb drag lasts until the left button's release, whatever other button is pressed and released
+// meanwhile, and that release ends it even when it still names the left button among those held.
+TEST_F(ScrollTest, AThumbDragLastsUntilTheLeftButtonsRelease)
+{
+    Tile(1)->SetLeft(2000);
+    Mouse(maDown, mbLeft, {ssLeft}, 50, 500);
+    Mouse(maMove, mbLeft, {ssLeft}, 150, 500);
+    ASSERT_EQ(Horz().Position(), 425);
+    Mouse(maDown, mbRight, {ssLeft, ssRight}, 150, 500);
+    Mouse(maUp, mbRight, {ssLeft}, 150, 500);
+    Mouse(maMove, mbLeft, {ssLeft}, 51, 500);
+    EXPECT_EQ(Horz().Position(), 4) << "the right button ended the drag";
+    Mouse(maUp, mbLeft, {ssLeft}, 51, 500);  // some systems report the state from before the release
+    Mouse(maMove, mbLeft, {ssLeft}, 150, 500);
+    EXPECT_EQ(Horz().Position(), 4) << "the drag outlived the left button's release";
+    Mouse(maUp, mbLeft, {}, 150, 500);
+}

@@ -56,6 +56,14 @@ TEST_F(BoardTest, AutoSizeFollowsCaptionAndFont)
     Lab->SetCaption(std::string(1, static_cast<char>(0xC0)) + static_cast<char>(0xC0));
     Lab->Font()->SetSize(24);
     EXPECT_EQ(Lab->Width(), 44);
+    // Without AutoSize the size stays as it is set; turned back on, it follows the text again.
+    Lab->SetAutoSize(false);
+    EXPECT_FALSE(Lab->AutoSize());
+    Lab->SetCaption(std::string(1, static_cast<char>(0xD8)));
+    EXPECT_EQ(Lab->Width(), 44);
+    Lab->SetAutoSize(true);
+    EXPECT_TRUE(Lab->AutoSize());
+    EXPECT_EQ(Lab->Width(), 34);
 }
 
 TEST_F(BoardTest, ClockSeedsGiveTheirOwnBoardsAndEveryLetterTurnsUp)
