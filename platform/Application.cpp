@@ -196,16 +196,18 @@ void TApplication::Run()
     }
     THostEvent Event;
     while (!FTerminated) {
-        if (!FHost->PollReceivedEvent(Event)) {
-            PaintForms();
-            if (!FAccessibilityStarted) StartAccessibility();
-            try {
+        // A host that cannot give events any more (a lost display) ends the program, whichever
+        // call finds it.
+        try {
+            if (!FHost->PollReceivedEvent(Event)) {
+                PaintForms();
+                if (!FAccessibilityStarted) StartAccessibility();
                 if (!FHost->WaitEvent(Event)) break;
-            } catch (const std::exception& E) {
-                HandleException(E);
-                Terminate(1);
-                break;
             }
+        } catch (const std::exception& E) {
+            HandleException(E);
+            Terminate(1);
+            break;
         }
         DispatchSafely(Event);
     }

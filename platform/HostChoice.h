@@ -6,7 +6,7 @@
 
 #include "platform/Host.h"
 
-// Xlib: with DISPLAY set (XWayland included), or with no display at all, to say so.
+// Xlib: with DISPLAY set (XWayland included).
 std::unique_ptr<THost> CreateX11Host();
 // libwayland-client: with only WAYLAND_DISPLAY set.
 std::unique_ptr<THost> CreateWaylandHost();

@@ -16,7 +16,7 @@ class TMouseTranslator {
 public:
     // A press, double click, release or move: false for messages that are none of these.
     bool Translate(UINT Message, WPARAM WParam, LPARAM LParam, bool AltDown, TMouseMessage& Out);
-    // A wheel message, in whole notches (see TWheelAccumulator); false while less than one is complete.
+    // A wheel message, in whole notches (see WholeNotches); false while less than one is complete.
     bool TranslateWheel(bool Horizontal, WPARAM WParam, POINT Client, bool AltDown, TMouseMessage& Out);
     // MK_ flags of the buttons held.
     WPARAM Held() const { return FHeld; }

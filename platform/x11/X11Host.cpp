@@ -4,8 +4,11 @@
 #include "platform/x11/X11Host.h"
 
 #include <X11/Xatom.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/Accessible.h"
 #include "platform/HostChoice.h"
@@ -35,16 +38,11 @@ TX11Host::~TX11Host()
 
 void TX11Host::Open()
 {
-    if (DisplayName().empty()) {
-        const char* Wayland = std::getenv("WAYLAND_DISPLAY");
-        if (Wayland && *Wayland)
-            throw EPlatformError("cannot open a window: no X display (DISPLAY is not set; under Wayland the "
-                                 "program needs XWayland)");
-        throw EPlatformError("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-    }
+    if (DisplayName().empty()) throw EPlatformError("cannot open a window: no X display (DISPLAY is not set)");
     InstallXErrorHandlers();
     FDisplay = XOpenDisplay(nullptr);
     if (!FDisplay) throw EPlatformError("cannot open display " + DisplayName());
+    MarkLossOf(FDisplay, FLost);
     FVisual = std::make_unique<TX11Visual>(FDisplay, DefaultScreen(FDisplay));
     FAtoms.Intern(FDisplay);
     FSharedFrames = FSharedFrames && XShmQueryExtension(FDisplay);
@@ -177,8 +175,14 @@ bool TX11Host::Translate(XEvent& In, THostEvent& Out)
     }
 }
 
+void TX11Host::ThrowIfLost() const
+{
+    if (FLost) throw EPlatformError("lost the connection to display " + std::string(DisplayString(FDisplay)));
+}
+
 bool TX11Host::PollEvent(THostEvent& Event)
 {
+    ThrowIfLost();
     XEvent In;
     while (XPending(FDisplay)) {
         XNextEvent(FDisplay, &In);
@@ -191,6 +195,7 @@ bool TX11Host::PollEvent(THostEvent& Event)
 // between events costs no call to the kernel, nor to Xlib: the queue's length is a field.
 bool TX11Host::PollReceivedEvent(THostEvent& Event)
 {
+    ThrowIfLost();
     XEvent In;
     while (QLength(FDisplay) > 0) {
         XNextEvent(FDisplay, &In);
@@ -199,14 +204,16 @@ bool TX11Host::PollReceivedEvent(THostEvent& Event)
     return false;
 }
 
+// The wait is ours, not XNextEvent's: Xlib cannot come back from a connection lost while it waits.
 bool TX11Host::WaitEvent(THostEvent& Event)
 {
     XEvent In;
     for (;;) {
         // XPending sends what was drawn and takes in what has come; only then is there a wait.
-        if (!FInputs.empty() && XPending(FDisplay) == 0 && WaitInput(Event)) return true;
-        if (FInputs.empty() || QLength(FDisplay) > 0 || XPending(FDisplay) > 0) {
-            XNextEvent(FDisplay, &In);  // a lost connection ends in the I/O error handler
+        if (!FLost && QLength(FDisplay) == 0 && XPending(FDisplay) == 0 && WaitInput(Event)) return true;
+        ThrowIfLost();
+        if (QLength(FDisplay) > 0 || XPending(FDisplay) > 0) {
+            XNextEvent(FDisplay, &In);
             if (Translate(In, Event)) return true;
         }
     }
@@ -226,7 +233,10 @@ bool TX11Host::WaitInput(THostEvent& Event)
     FWaitSet.clear();
     FWaitSet.push_back({ConnectionNumber(FDisplay), POLLIN, 0});
     FWaitSet.insert(FWaitSet.end(), FInputs.begin(), FInputs.end());
-    if (poll(FWaitSet.data(), FWaitSet.size(), -1) <= 0) return false;
+    if (poll(FWaitSet.data(), FWaitSet.size(), -1) < 0) {
+        if (errno == EINTR) return false;
+        throw EPlatformError(std::string("cannot wait for the X server: ") + std::strerror(errno));
+    }
     for (std::size_t I = 1; I < FWaitSet.size(); ++I)
         if (FWaitSet[I].revents != 0) {
             Event = THostEvent{};

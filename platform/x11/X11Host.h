@@ -39,6 +39,8 @@ public:
     Window MessageBoxHandle() const { return FMessageBox ? FMessageBox->Handle() : None; }
 
 private:
+    // Xlib has met the connection's end: the loop is told as it is of any host's failure.
+    void ThrowIfLost() const;
     bool Translate(XEvent& In, THostEvent& Out);
     bool TranslateButton(const XButtonEvent& In, THostEvent& Out);
     // The root window's resources changed: a resolution change when Xft.dpi says another.
@@ -48,6 +50,7 @@ private:
 
     bool FSharedFrames;
     Display* FDisplay = nullptr;
+    bool FLost = false;
     std::unique_ptr<TX11Visual> FVisual;
     TX11Atoms FAtoms;
     std::vector<TX11Window*> FWindows;  // owned by their forms

@@ -1,5 +1,5 @@
-// Frames are painted here and copied to the server with a plain image put: no reply to wait for,
-// and a drag step changes only a few thousand pixels.
+// What the window tells the window manager, and where its paints go: lists the server draws
+// itself (X11Drawing), the rest through the window's frame (X11Frame).
 #include "platform/x11/X11Window.h"
 
 #include <X11/Xatom.h>

@@ -4,30 +4,22 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <unistd.h>
-
 namespace {
 
 XErrorHandler PreviousErrorHandler = nullptr;
 
 int FilterError(Display* D, XErrorEvent* E)
 {
-    // A message sent to a window that has gone by the time the server reads it (SDL's wake-up of
-    // its event wait, a reply to the window manager's ping) says nothing about the program.
+    // A message sent to a window that has gone by the time the server reads it (a reply to the
+    // window manager's ping) says nothing about the program.
     if (E->error_code == BadWindow && E->request_code == X_SendEvent) return 0;
     return PreviousErrorHandler ? PreviousErrorHandler(D, E) : 0;
 }
 
-int LostDisplay(Display* D)
-{
-    std::fprintf(stderr, "%s: lost the connection to display %s\n", program_invocation_short_name,
-                 D ? DisplayString(D) : "");
-    std::fflush(stderr);
-    // Xlib may not return from here, and nothing else can talk to the server any more.
-    _exit(1);
-}
+// The host says so, once Xlib has come back to it.
+int LostDisplay(Display* /*D*/) { return 0; }
+
+void MarkLost(Display* /*D*/, void* Lost) { *static_cast<bool*>(Lost) = true; }
 
 }  // namespace
 
@@ -36,3 +28,5 @@ void InstallXErrorHandlers()
     PreviousErrorHandler = XSetErrorHandler(FilterError);
     XSetIOErrorHandler(LostDisplay);
 }
+
+void MarkLossOf(Display* D, bool& Lost) { XSetIOErrorExitHandler(D, MarkLost, &Lost); }

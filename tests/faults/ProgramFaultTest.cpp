@@ -41,8 +41,10 @@ TEST(ProgramFaults, DisplayGoingAwayEndsTheProgram)
     ASSERT_NE(W, None) << "the window did not appear; stderr: " << P.Stderr();
     Server.Kill();
     ExpectCleanFailure(P);
-    EXPECT_NE(P.Stderr().find(Server.DisplayName()), std::string::npos)
-        << "the message should name the display: " << P.Stderr();
+    // One line, the program's own report of the failure, as any host's failure is reported.
+    const std::string Said = ": lost the connection to display " + Server.DisplayName() + "\n";
+    const std::string Err = P.Stderr();
+    EXPECT_TRUE(Err.ends_with(Said) && Err.find('\n') == Err.size() - 1) << "stderr: " << Err;
 }
 
 TEST(ProgramFaults, NoUsableFontNamesTheWantedFont)

@@ -85,7 +85,7 @@ depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 for lib in libc6 libx11-6 libxext6 libfontconfig1 libfreetype6 fonts-dejavu-core; do
   grep -Fxq "$lib" <<<"$depended" || fail "Depends lacks $lib: $depends"
 done
-# The program draws through Xlib; SDL2 would bring some fifty libraries into every start.
+# SDL2 is installed for the tests' font reference only; the program must not come to need it.
 if grep -q '^libsdl2' <<<"$depended"; then fail "the program depends on SDL2: $depends"; fi
 listing=$(dpkg-deb -c "$deb") || fail "dpkg-deb cannot list $deb"
 if grep -v ' root/root ' <<<"$listing"; then fail "the package holds files not owned by root"; fi
@@ -169,7 +169,7 @@ fi
 
 # The packaged program must start and map its window with the class the desktop entry names.
 xvfb_start "$tmp" || exit 1
-env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_VIDEO_X11_WMCLASS \
+env -u WAYLAND_DISPLAY \
   "$tmp/deb/usr/bin/letterboard" >"$tmp/app.log" 2>&1 &
 app_pid=$!
 window=

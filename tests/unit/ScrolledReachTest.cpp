@@ -1,4 +1,5 @@
-// Once the view is scrolled, the reach is still counted in unscrolled pixels and the bars follow it.
+// The reach and the bars as children move: counted in unscrolled pixels once the view is scrolled,
+// and a bar shown as soon as a child brings it, not only when the bar is asked for.
 #include "BoardFixture.h"
 
 namespace {
@@ -150,4 +151,35 @@ TEST_F(ScrolledReachTest, TheThumbStandsForTheScrolledViewAndIsRepaintedWhenTheR
     EXPECT_EQ(Horz().Position(), 934 - 700);
     EXPECT_EQ(Tile(2)->Left(), 900 - 234);
     EXPECT_EQ(Tile(1)->Left(), 800 - 234);
+}
+
+// The client's size and the bars' pixels are read without asking the bars for their state, which
+// would bring them up to date on the spot.
+TEST_F(ScrolledReachTest, AChildOnePixelPastAnEdgeBringsItsBarAtOnce)
+{
+    struct Case {
+        const char* What;
+        int Tile;
+        TPoint To;
+        int ClientWidth, ClientHeight;
+        TPoint ArrowInk;  // on the bar's first arrow, should it show
+    };
+    const Case Cases[] = {
+        {"one pixel past the right edge", 1, {478, 5}, 511, 492, {9, 500}},
+        {"at the right edge", 1, {477, 5}, 511, 509, {9, 500}},
+        {"one pixel past the bottom edge", 15, {10, 472}, 494, 509, {502, 9}},
+        {"at the bottom edge", 15, {10, 471}, 511, 509, {502, 9}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        SetUp();
+        Tile(C.Tile)->SetBounds(C.To.X, C.To.Y, 34, 38);
+        EXPECT_EQ(Form1->ClientWidth(), C.ClientWidth);
+        EXPECT_EQ(Form1->ClientHeight(), C.ClientHeight);
+        Form1->Update();
+        const bool Bar = C.ClientWidth < 511 || C.ClientHeight < 509;
+        EXPECT_EQ(Window().Pixel(C.ArrowInk.X, C.ArrowInk.Y) == ColorToPixel(clWindowText), Bar);
+        TearDown();
+    }
+    SetUp();
 }
