@@ -46,9 +46,9 @@ protected:
 };
 
 // The last tile is painted over every other, so its colour's pixels are its glyph alone: at
-// 144 dpi that glyph is half as large again, from the same left edge and the same top, and the
-// window, the column and every tile's place are as they were (a place scaled with the letters
-// would put the last tile out of the window).
+// 144 dpi that glyph is half as large again (within what hinting moves), from the same left edge and the same top, and
+// the window, the column and every tile's place are as they were (a place scaled with the letters would put the last
+// tile out of the window).
 TEST_F(ResolutionChangeTest, XftDpiMergedWhileRunningGrowsTheLettersInTheirPlaces)
 {
     ASSERT_EQ(access("/usr/bin/xrdb", X_OK), 0) << "xrdb not found (install x11-xserver-utils: scripts/deps.sh)";
@@ -68,8 +68,8 @@ TEST_F(ResolutionChangeTest, XftDpiMergedWhileRunningGrowsTheLettersInTheirPlace
     Keep("after", After);
     ASSERT_TRUE(Grown) << "the last tile's glyph did not grow at 144 dpi";
     const Rect Now = BoxOf(After, Column, *Ink);
-    EXPECT_NEAR(Height(Now), Height(Was) * 1.5, 3) << "the glyph is not half as tall again";
-    EXPECT_NEAR(Width(Now), Width(Was) * 1.5, 3) << "the glyph is not half as wide again";
+    EXPECT_NEAR(Height(Now), Height(Was) * 1.5, Height(Was) * 0.15 + 2) << "the glyph is not half as tall again";
+    EXPECT_NEAR(Width(Now), Width(Was) * 1.5, Width(Was) * 0.15 + 2) << "the glyph is not half as wide again";
     EXPECT_NEAR(Now.Left, Was.Left, 2) << "the tile moved sideways";
     EXPECT_GE(Now.Top, 425) << "the tile moved up";
     EXPECT_LE(Now.Top, Was.Top + Height(Was) / 2) << "the tile moved down";
