@@ -68,6 +68,7 @@ void TApplication::Initialize()
     try {
         FHost->Open();
         Screen->SetPixelsPerInch(FHost->PixelsPerInch());
+        TakeSystemColors();
     } catch (const std::exception& E) {
         HandleException(E);
     }
@@ -79,8 +80,7 @@ void TApplication::LoadForm(TForm& Form)
         Form.Load();
     } catch (const EReadError& E) {
         // A form that does not read cannot be shown half made.
-        std::fprintf(stderr, "%s: %s\n", ProgramName(), E.what());
-        Terminate(1);
+        Fail(E);
     } catch (const std::exception& E) {
         HandleException(E);
     }
@@ -94,12 +94,26 @@ void TApplication::Terminate(int Code)
 
 void TApplication::HandleException(const std::exception& E)
 {
+    if (dynamic_cast<const EPlatformError*>(&E)) return Fail(E);
     std::fprintf(stderr, "%s: %s\n", ProgramName(), E.what());
-    if (dynamic_cast<const EPlatformError*>(&E)) {
-        Terminate(1);
-        return;
-    }
     if (FMainForm && FMainForm->Window()) FHost->ShowError(AnsiToUtf8(FMainForm->Caption()), E.what());
+}
+
+void TApplication::Fail(const std::exception& E)
+{
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), E.what());
+    if (!FTerminated) FHost->ShowFatalError(ProgramName(), E.what());
+    Terminate(1);
+}
+
+void TApplication::TakeSystemColors()
+{
+    ResetSystemColors();
+    for (TColor Color : SystemColorList())
+        if (TColor Value; FHost->SystemColor(Color, Value)) SetSystemColor(Color, Value);
+    for (int I = 0; I < ComponentCount(); ++I)
+        if (auto* Form = dynamic_cast<TForm*>(Component(I)))
+            Form->InvalidateRect({0, 0, Form->Width(), Form->Height()});
 }
 
 TForm* TApplication::FormOf(const TWindow* Window) const
@@ -112,6 +126,7 @@ TForm* TApplication::FormOf(const TWindow* Window) const
 
 void TApplication::Dispatch(const THostEvent& Event)
 {
+    if (Event.Kind == THostEventKind::SystemColorsChanged) return TakeSystemColors();
     if (Event.Kind == THostEventKind::Input) {
         for (const TInputWatch& W : FInputs)
             if (W.Fd == Event.Input) {
@@ -136,7 +151,8 @@ void TApplication::Dispatch(const THostEvent& Event)
             break;
         case THostEventKind::Activated: Form->SetActive(true); break;
         case THostEventKind::Deactivated: Form->SetActive(false); break;
-        case THostEventKind::Input: break;
+        case THostEventKind::Input:
+        case THostEventKind::SystemColorsChanged: break;
     }
 }
 
@@ -190,8 +206,7 @@ void TApplication::Run()
     try {
         FMainForm->Show();
     } catch (const std::exception& E) {
-        HandleException(E);
-        Terminate(1);
+        Fail(E);
         return;
     }
     THostEvent Event;
@@ -205,8 +220,7 @@ void TApplication::Run()
                 if (!FHost->WaitEvent(Event)) break;
             }
         } catch (const std::exception& E) {
-            HandleException(E);
-            Terminate(1);
+            Fail(E);
             break;
         }
         DispatchSafely(Event);

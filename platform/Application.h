@@ -57,6 +57,10 @@ public:
 
 private:
     void LoadForm(TForm& Form);
+    // The system colours as the host has them now, and every form repainted in them.
+    void TakeSystemColors();
+    // For a failure the program cannot go on after: stderr, the host's box, the exit code.
+    void Fail(const std::exception& E);
     void Dispatch(const THostEvent& Event);
     void DispatchSafely(const THostEvent& Event);
     void PaintForms();

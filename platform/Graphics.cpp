@@ -1,6 +1,7 @@
 // Colours and fonts.
 #include "platform/Graphics.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,11 +15,26 @@ struct TSystemColor {
     std::uint32_t Pixel;
 };
 
-// The palette of a classic light desktop theme.
-constexpr TSystemColor SystemColors[] = {
-    {clScrollBar, 0xC8C8C8}, {clWindowText, 0x000000},   {clBtnFace, 0xF0F0F0},
-    {clBtnShadow, 0xA0A0A0}, {clBtnHighlight, 0xFFFFFF}, {cl3DDkShadow, 0x696969},
-};
+// The palette of a classic light desktop theme, what the system colours are until a host gives
+// the window system's own.
+constexpr std::array<TSystemColor, 6> LayerPalette = {{
+    {clScrollBar, 0xC8C8C8},
+    {clWindowText, 0x000000},
+    {clBtnFace, 0xF0F0F0},
+    {clBtnShadow, 0xA0A0A0},
+    {clBtnHighlight, 0xFFFFFF},
+    {cl3DDkShadow, 0x696969},
+}};
+constexpr auto ColorList = [] {
+    std::array<TColor, LayerPalette.size()> List{};
+    for (std::size_t I = 0; I < List.size(); ++I) List[I] = LayerPalette[I].Color;
+    return List;
+}();
+
+// The values now: one thread paints, and it alone sets them.
+std::array<TSystemColor, LayerPalette.size()> SystemColors = LayerPalette;
+
+std::uint32_t RgbToPixel(std::uint32_t Ref) { return ((Ref & 0xFF) << 16) | (Ref & 0xFF00) | ((Ref >> 16) & 0xFF); }
 
 struct TNamedValue {
     const char* Name;
@@ -56,11 +72,27 @@ bool IsColorShown(TColor Color)
 std::uint32_t ColorToPixel(TColor Color)
 {
     auto Ref = static_cast<std::uint32_t>(Color);
-    if ((Ref & 0xFF000000u) == 0) return ((Ref & 0xFF) << 16) | (Ref & 0xFF00) | ((Ref >> 16) & 0xFF);
+    if ((Ref & 0xFF000000u) == 0) return RgbToPixel(Ref);
     for (const TSystemColor& S : SystemColors)
         if (S.Color == Color) return S.Pixel;
     throw EInvalidColor(ColorNotShown(Color));
 }
+
+std::span<const TColor> SystemColorList() { return ColorList; }
+
+void SetSystemColor(TColor Color, TColor Value)
+{
+    if (static_cast<std::uint32_t>(Value) & 0xFF000000u)
+        throw EInvalidColor(ColorNotShown(Value) + " as the value of a system colour");
+    for (TSystemColor& S : SystemColors)
+        if (S.Color == Color) {
+            S.Pixel = RgbToPixel(static_cast<std::uint32_t>(Value));
+            return;
+        }
+    throw EInvalidColor(ColorNotShown(Color));
+}
+
+void ResetSystemColors() { SystemColors = LayerPalette; }
 
 std::string ColorNotShown(TColor Color)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/Classes.h"
@@ -26,6 +27,15 @@ bool IsColorShown(TColor Color);
 // The colour as 0x00RRGGBB, the order of the frames the layer paints into; EInvalidColor for a
 // colour the layer cannot show, which no setter lets through.
 std::uint32_t ColorToPixel(TColor Color);
+
+// The system colours the layer shows. They start as the layer's own palette of a light theme;
+// the application sets them from the window system where its host gives them.
+std::span<const TColor> SystemColorList();
+// What the system colour Color shows from now on: Value, a red-green-blue colour. EInvalidColor
+// for a Color the layer does not show or a Value that is not red-green-blue.
+void SetSystemColor(TColor Color, TColor Value);
+// Every system colour back to the layer's own palette.
+void ResetSystemColors();
 
 // "0x01000005 is not a colour the layer can show", for the errors about one.
 std::string ColorNotShown(TColor Color);

@@ -1,6 +1,7 @@
 // What the layer needs from a window system; a host is chosen at link time, never named here.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -56,8 +57,20 @@ public:
     virtual TPoint ClientOnScreen() const { return {}; }
 };
 
-// Input: a descriptor watched with WatchInput can be read.
-enum class THostEventKind { Mouse, Resized, Exposed, CloseRequested, Activated, Deactivated, Input, ResolutionChanged };
+// Input: a descriptor watched with WatchInput can be read. SystemColorsChanged: the window
+// system's colours are not what they were; the layer asks again.
+// ResolutionChanged: the window's logical resolution is now PixelsPerInch.
+enum class THostEventKind {
+    Mouse,
+    Resized,
+    Exposed,
+    CloseRequested,
+    Activated,
+    Deactivated,
+    Input,
+    SystemColorsChanged,
+    ResolutionChanged
+};
 
 struct THostEvent {
     THostEventKind Kind = THostEventKind::Exposed;
@@ -87,6 +100,13 @@ public:
     // Tells the user about an error, where there is a screen to tell it on; stderr is already done.
     // Both in UTF-8.
     virtual void ShowError(const std::string& /*Title*/, const std::string& /*Text*/) {}
+    // Tells the user why the program cannot start or go on, where the window system gives a way
+    // to, as one that gives a program no console must; stderr is already done. Both in UTF-8.
+    virtual void ShowFatalError(const std::string& /*Title*/, const std::string& /*Text*/) {}
+    // The value of a system colour (a TColor of SystemColorList) as the window system has it now,
+    // a red-green-blue TColor; false where the layer's own palette stands. Both are TColor's integer:
+    // <windows.h> and platform/Graphics.h each declare a MulDiv, so a host does not see the latter.
+    virtual bool SystemColor(std::int32_t /*Color*/, std::int32_t& /*Value*/) { return false; }
     // Also waits for Fd to become readable (an Input event), or no longer; false where the host's
     // wait cannot watch another descriptor.
     virtual bool WatchInput(int /*Fd*/, bool /*Watch*/) { return false; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,25 @@ public:
     {
         Errors.push_back(Title + ": " + Text);
     }
+    void ShowFatalError(const std::string& Title, const std::string& Text) override
+    {
+        FatalErrors.push_back(Title + ": " + Text);
+    }
+    bool SystemColor(std::int32_t Color, std::int32_t& Value) override
+    {
+        auto Found = SystemColors.find(Color);
+        if (Found == SystemColors.end()) return false;
+        Value = Found->second;
+        return true;
+    }
 
     void Push(const THostEvent& Event) { FQueue.push_back(Event); }
     // The window of the last form shown.
     THeadlessWindow* Window() const { return FWindow; }
 
-    std::vector<std::string> Errors;
+    std::vector<std::string> Errors, FatalErrors;
+    // The window system's colours, as a test sets them; the layer's own palette for the rest.
+    std::map<std::int32_t, std::int32_t> SystemColors;  // TColor to TColor
 
 private:
     int FPixelsPerInch = DefaultPixelsPerInch;

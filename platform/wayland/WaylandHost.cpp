@@ -77,6 +77,7 @@ const xdg_wm_base_listener TWaylandHost::WmBaseListener = {.ping = &TWaylandHost
 TWaylandHost::~TWaylandHost()
 {
     if (!FDisplay) return;
+    FMessageBox.reset();
     if (FCursorSurface) wl_surface_destroy(FCursorSurface);
     if (FCursorTheme) wl_cursor_theme_destroy(FCursorTheme);
     FKeyboard.reset();
@@ -156,8 +157,15 @@ void TWaylandHost::SeatCapabilities(void* Data, wl_seat* Seat, std::uint32_t Cap
     }
     if ((Capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !Self->FKeyboard) {
         Self->FKeyboard = std::make_unique<TWaylandKeyboard>(wl_seat_get_keyboard(Seat));
-        // Where we draw the frame we stand in for the window manager: its close keystroke is ours.
-        Self->FKeyboard->OnCloseKey = [Self](wl_surface* Surface) {
+        Self->FKeyboard->OnKey = [Self](wl_surface* Surface, xkb_keysym_t Key, TShiftState Mods) {
+            if (Self->FMessageBox) {
+                if (Surface == Self->FMessageBox->Surface() && Mods.Empty() &&
+                    (Key == XKB_KEY_Return || Key == XKB_KEY_KP_Enter || Key == XKB_KEY_Escape || Key == XKB_KEY_space))
+                    Self->FMessageBox->Dismiss();
+                return;
+            }
+            // Where we draw the frame we stand in for the window manager: its close keystroke is ours.
+            if (Key != XKB_KEY_F4 || Mods != TShiftState{ssAlt}) return;
             if (TWaylandWindow* W = Self->WindowOf(Surface); W && W->TitleBar())
                 Self->Push({THostEventKind::CloseRequested, W, {}, {}});
         };
@@ -282,7 +290,23 @@ void TWaylandHost::Read(int TimeoutMs)
 
 void TWaylandHost::FlushWindows()
 {
+    // An answered box goes here, not in its own listener; the windows behind take input again.
+    if (FMessageBox && FMessageBox->Done()) FMessageBox.reset(), FOverBox = false;
     for (TWaylandWindow* W : FWindows) W->Flush();
+}
+
+void TWaylandHost::ShowError(const std::string& Title, const std::string& Text)
+{
+    // One at a time: a handler that fails on every move would otherwise bury the screen in boxes.
+    if (!FDisplay || FMessageBox) return;
+    TWaylandWindow* Owner = FWindows.empty() ? nullptr : FWindows.front();
+    FMessageBox = std::make_unique<TWaylandMessageBox>(*this, Owner ? Owner->Toplevel() : nullptr, Title, Text,
+                                                       Owner ? Owner->Scale() : FScale);
+    // The windows behind lose what the pointer held: nothing of theirs answers until it is gone,
+    // and the release of a press they had goes to the box.
+    if (FGrab == TGrab::Button && FGrabWindow) FGrabWindow->SetBarPressed(TWaylandTitleBar::TPart::None);
+    if (FPointerWindow) FPointerWindow->SetBarHover(TWaylandTitleBar::TPart::None);
+    FButtons = {}, FGrab = TGrab::None, FGrabWindow = nullptr;
 }
 
 bool TWaylandHost::PollEvent(THostEvent& Event)
@@ -386,7 +410,7 @@ const char* EdgeCursor(std::uint32_t Edge)
 void TWaylandHost::Hover()
 {
     TWaylandWindow* W = FPointerWindow;
-    if (!W) return;
+    if (!W || FMessageBox) return;
     TWaylandWindow::THit Hit = W->HitTest({FX, FY});
     SetCursor(Hit.Zone == TWaylandWindow::THit::OnEdge ? EdgeCursor(Hit.Edge) : "left_ptr");
     W->SetBarHover(Hit.Zone == TWaylandWindow::THit::InBar ? Hit.Part : TWaylandTitleBar::TPart::None);
@@ -402,6 +426,8 @@ void TWaylandHost::PointerEnter(void* Data, wl_pointer*, std::uint32_t Serial, w
     Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
     Self->FEnterSerial = Serial;
     Self->FCursorName = nullptr;  // a surface entered has no cursor until it sets one
+    Self->FOverBox = Self->FMessageBox && Surface == Self->FMessageBox->Surface();
+    if (Self->FOverBox) Self->FPointerWindow = nullptr;
     Self->Hover();
 }
 
@@ -410,6 +436,7 @@ void TWaylandHost::PointerLeave(void* Data, wl_pointer*, std::uint32_t, wl_surfa
     auto* Self = static_cast<TWaylandHost*>(Data);
     if (TWaylandWindow* W = Self->FPointerWindow) W->SetBarHover(TWaylandTitleBar::TPart::None);
     if (TWaylandWindow* W = Self->FMenuWindow; W && W->Menu()) W->Menu()->PointerLeft();
+    Self->FOverBox = false;
     Self->FPointerWindow = Self->FMenuWindow = nullptr;
     // A move, a resize or a window menu took the pointer: no release of that press will come to us.
     if (Self->FGrab != TGrab::Client) {
@@ -425,6 +452,7 @@ void TWaylandHost::PointerMotion(void* Data, wl_pointer*, std::uint32_t, wl_fixe
     Self->FX = static_cast<int>(std::floor(wl_fixed_to_double(X)));
     Self->FY = static_cast<int>(std::floor(wl_fixed_to_double(Y)));
     if (TWaylandMenu* Menu = Self->Menu()) return Menu->PointerMoved({Self->FX, Self->FY});
+    if (Self->FMessageBox) return;  // the windows behind the box take no input
     TWaylandWindow* W = Self->FPointerWindow;
     switch (Self->FGrab) {
         case TGrab::Client: Self->PushMouse(maMove, mbLeft, 0); return;
@@ -459,6 +487,12 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
     TShiftStateMember Held;
     if (!MapButton(Button, B, Held)) return;
     bool Down = State == WL_POINTER_BUTTON_STATE_PRESSED;
+    if (Self->FMessageBox) {
+        if (!Self->FOverBox) return;  // the windows behind the box take no input
+        if (Down && B == mbLeft) Self->FMessageBox->Pressed({Self->FX, Self->FY});
+        if (!Down && B == mbLeft) Self->FMessageBox->Released({Self->FX, Self->FY});
+        return;
+    }
     // The menu's items act when let go over, as a menu's do.
     if (TWaylandMenu* Menu = Self->Menu()) {
         if (!Down)
@@ -521,7 +555,7 @@ void TWaylandHost::PointerButton(void* Data, wl_pointer*, std::uint32_t Serial, 
 
 void TWaylandHost::Wheel(std::uint32_t Axis, int Notches)
 {
-    if (Notches == 0) return;
+    if (Notches == 0 || FMessageBox) return;
     bool OverClient = FPointerWindow && FPointerWindow->HitTest({FX, FY}).Zone == TWaylandWindow::THit::InClient;
     if (FGrab != TGrab::Client && !(FGrab == TGrab::None && OverClient)) return;
     // Wayland counts down and right positive; the layer counts the wheel away from the user, and

@@ -12,6 +12,7 @@
 #include "platform/HostEventQueue.h"
 #include "platform/wayland/WaylandKeyboard.h"
 #include "platform/wayland/WaylandLibraries.h"
+#include "platform/wayland/WaylandMessageBox.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
 #include "wayland-protocols/xdg-shell-client-protocol.h"
 
@@ -29,6 +30,8 @@ public:
     bool PollEvent(THostEvent& Event) override;
     bool PollReceivedEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
+    // A box of our own over the window, which takes no input until it is answered.
+    void ShowError(const std::string& Title, const std::string& Text) override;
     bool WatchInput(int Fd, bool Watch) override;
     std::unique_ptr<TAccessibility> CreateAccessibility() override;
 
@@ -123,6 +126,8 @@ private:
     enum class TGrab { None, Client, Button };
     TWaylandWindow* FPointerWindow = nullptr;
     TWaylandWindow* FMenuWindow = nullptr;  // whose menu the pointer is over
+    std::unique_ptr<TWaylandMessageBox> FMessageBox;
+    bool FOverBox = false;  // the pointer is over the box
     TWaylandWindow* FGrabWindow = nullptr;
     TGrab FGrab = TGrab::None;
     int FX = 0, FY = 0;  // logical pixels of the surface

@@ -75,10 +75,9 @@ void TWaylandKeyboard::Key(void* Data, wl_keyboard*, std::uint32_t, std::uint32_
                            std::uint32_t State)
 {
     auto* Self = static_cast<TWaylandKeyboard*>(Data);
-    if (State != WL_KEYBOARD_KEY_STATE_PRESSED || !Self->FState || !Self->FFocus || !Self->OnCloseKey) return;
+    if (State != WL_KEYBOARD_KEY_STATE_PRESSED || !Self->FState || !Self->FFocus || !Self->OnKey) return;
     // xkb numbers keys from 8, the compositor from 0.
-    if (xkb_state_key_get_one_sym(Self->FState, Key + 8) == XKB_KEY_F4 && Self->FModifiers == TShiftState{ssAlt})
-        Self->OnCloseKey(Self->FFocus);
+    Self->OnKey(Self->FFocus, xkb_state_key_get_one_sym(Self->FState, Key + 8), Self->FModifiers);
 }
 
 void TWaylandKeyboard::ModifiersChanged(void* Data, wl_keyboard*, std::uint32_t, std::uint32_t Depressed,

@@ -1,6 +1,6 @@
 // The modifier keys held, as the compositor's keymap names them: Shift, Ctrl and Alt for the
 // layer's mouse messages. The program takes no typed text; of the keys, only the window's close
-// keystroke (Alt+F4) is read.
+// keystroke (Alt+F4) and those that answer an error box are read.
 #pragma once
 
 #include "platform/wayland/WaylandLibraries.h"
@@ -20,8 +20,9 @@ public:
     // ssShift, ssCtrl and ssAlt as last reported; none before a keymap has come.
     TShiftState Modifiers() const { return FModifiers; }
 
-    // Alt+F4 pressed while the surface has the keyboard.
-    std::function<void(wl_surface*)> OnCloseKey;
+    // A key pressed while the surface has the keyboard, as the keymap names it, with the
+    // modifiers held.
+    std::function<void(wl_surface*, xkb_keysym_t, TShiftState)> OnKey;
 
 private:
     static const wl_keyboard_listener Listener;

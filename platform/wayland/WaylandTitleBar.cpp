@@ -2,11 +2,10 @@
 #include "platform/wayland/WaylandTitleBar.h"
 
 #include <algorithm>
-#include <map>
 
-#include "platform/CodePage.h"
 #include "platform/FontEngine.h"
 #include "platform/Rasterizer.h"
+#include "platform/wayland/WaylandText.h"
 
 namespace {
 
@@ -19,22 +18,6 @@ constexpr std::uint32_t InkPixel = Opaque | 0x202020;
 constexpr int ButtonWidth = 24, ButtonGap = 3, CaptionLeft = 8;
 
 TRect Times(const TRect& R, int Scale) { return {R.Left * Scale, R.Top * Scale, R.Right * Scale, R.Bottom * Scale}; }
-
-// The font engine takes text in the layer's code page: what the code page lacks shows as '?'.
-std::string AnsiOf(const std::string& Utf8)
-{
-    static const std::map<char32_t, char> Bytes = [] {
-        std::map<char32_t, char> B;
-        for (int C = 255; C >= 1; --C) B[AnsiToCodePoint(static_cast<unsigned char>(C))] = static_cast<char>(C);
-        return B;
-    }();
-    std::string Out;
-    for (char32_t C : Utf8ToCodePoints(Utf8)) {
-        auto Found = Bytes.find(C);
-        Out += Found != Bytes.end() ? Found->second : '?';
-    }
-    return Out;
-}
 
 }  // namespace
 

@@ -37,6 +37,7 @@ public:
     TPoint ClientSize() override { return FClient; }
 
     wl_surface* Surface() const { return FSurface; }
+    xdg_toplevel* Toplevel() const { return FToplevel; }
     int Scale() const { return FScale; }
     // The title bar drawn by the window, when the compositor draws none.
     const std::optional<TWaylandTitleBar>& TitleBar() const { return FTitleBar; }

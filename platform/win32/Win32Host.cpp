@@ -110,7 +110,12 @@ bool TWin32Host::WaitEvent(THostEvent& Event)
     }
 }
 
-void TWin32Host::ShowError(const std::string& Title, const std::string& Text)
+void TWin32Host::ShowError(const std::string& Title, const std::string& Text) { Box(Title, Text); }
+
+// A program without a console has no other way to say why it stops.
+void TWin32Host::ShowFatalError(const std::string& Title, const std::string& Text) { Box(Title, Text); }
+
+void TWin32Host::Box(const std::string& Title, const std::string& Text)
 {
     // One at a time: a handler that fails on every move would otherwise stack box on box.
     if (FShowingError) return;
@@ -118,6 +123,13 @@ void TWin32Host::ShowError(const std::string& Title, const std::string& Text)
     HWND Owner = FWindows.empty() ? nullptr : FWindows.front()->Handle();
     MessageBoxW(Owner, Utf8ToUtf16(Text).c_str(), Utf8ToUtf16(Title).c_str(), MB_OK | MB_ICONERROR);
     FShowingError = false;
+}
+
+// The layer's system colours carry the system's own indices, COLOR_BTNFACE and the rest.
+bool TWin32Host::SystemColor(std::int32_t Color, std::int32_t& Value)
+{
+    Value = static_cast<std::int32_t>(GetSysColor(static_cast<int>(Color & 0xFF)));
+    return true;
 }
 
 std::unique_ptr<THost> CreateDefaultHost() { return std::make_unique<TWin32Host>(); }

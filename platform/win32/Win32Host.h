@@ -23,6 +23,8 @@ public:
     bool PollReceivedEvent(THostEvent& Event) override;
     bool WaitEvent(THostEvent& Event) override;
     void ShowError(const std::string& Title, const std::string& Text) override;
+    void ShowFatalError(const std::string& Title, const std::string& Text) override;
+    bool SystemColor(std::int32_t Color, std::int32_t& Value) override;
 
     // The window class, named after the program and registered for the first window with its
     // icons, the program's, as the class icons Explorer's taskbar and the caption show.
@@ -33,6 +35,7 @@ public:
     void Forget(const TWin32Window* Window);
 
 private:
+    void Box(const std::string& Title, const std::string& Text);
     // Dispatches every message waiting; false once WM_QUIT was among them.
     bool TakeInMessages();
 

@@ -6,3 +6,5 @@
 
 // Bytes that are not UTF-8 become U+FFFD, as MultiByteToWideChar does with them.
 std::wstring Utf8ToUtf16(std::string_view Text);
+// A lone surrogate becomes U+FFFD, as WideCharToMultiByte does with it.
+std::string Utf16ToUtf8(std::wstring_view Text);

@@ -8,30 +8,13 @@
 #include <type_traits>
 
 #include "platform/SysUtils.h"
+#include "platform/win32/Win32Errors.h"
 #include "platform/win32/Win32Host.h"
 #include "platform/win32/Win32Text.h"
 
 namespace {
 
 bool AltDown() { return GetKeyState(VK_MENU) < 0; }
-
-std::string LastErrorText()
-{
-    DWORD Code = GetLastError();
-    wchar_t* Text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   Code, 0, reinterpret_cast<wchar_t*>(&Text), 0, nullptr);
-    std::string Out = "error " + std::to_string(Code);
-    if (Text) {
-        std::string Ascii;
-        for (const wchar_t* C = Text; *C; ++C)
-            if (*C >= 0x20 && *C < 0x7F) Ascii += static_cast<char>(*C);
-        LocalFree(Text);
-        while (!Ascii.empty() && Ascii.back() == ' ') Ascii.pop_back();
-        if (!Ascii.empty()) Out += ": " + Ascii;
-    }
-    return Out;
-}
 
 }  // namespace
 
@@ -187,6 +170,13 @@ bool TWin32Window::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRE
             const RECT& R = *PointerIn<const RECT>(LParam);
             SetWindowPos(FHandle, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
+            return true;
+        }
+        // A new colour scheme or high contrast: sent to every top-level window.
+        case WM_SYSCOLORCHANGE: {
+            THostEvent E;
+            E.Kind = THostEventKind::SystemColorsChanged;
+            Push(E);
             return true;
         }
         // The close box, the system menu and Alt+F4 all end here; the form decides.

@@ -220,6 +220,9 @@ TEST_F(LetterBoardOnWayland, CornerDragFromJustOutsideTheWindowResizesItByTheDra
     EXPECT_TRUE(W().FaceBecomes(ClientW + 60, ClientH + 40))
         << "not resized by 60 x 40: the face is " << W().FaceSize();
     Release(D());
+    // Let go, and seen to be let go, before the pointer goes anywhere.
+    EXPECT_TRUE(W().FaceBecomes(ClientW + 60, ClientH + 40))
+        << "not kept at 60 x 40 once let go: the face is " << W().FaceSize();
     B().Rest();
     EXPECT_TRUE(W().FaceBecomes(ClientW + 60, ClientH + 40))
         << "not kept at 60 x 40 more: the face is " << W().FaceSize();

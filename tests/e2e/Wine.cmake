@@ -13,6 +13,7 @@ endif()
 
 set(LETTERBOARD_WINDOWS_EXE "" CACHE FILEPATH "The Windows program under test")
 set(LETTERBOARD_MAIN_ICON "" CACHE FILEPATH "The icon file the program holds")
+set(LETTERBOARD_FAULTS_EXE "" CACHE FILEPATH "The board with planted faults (tests/win32/FaultProgram.cpp)")
 get_filename_component(source_root ${CMAKE_CURRENT_SOURCE_DIR}/../.. ABSOLUTE)
 set(support ${source_root}/tests/support)
 
@@ -27,6 +28,7 @@ endif()
 
 add_executable(wine_e2e_tests
   BoardTest.cpp WineLaunchers.cpp WineWindowTest.cpp WineKeyTest.cpp WineLettersTest.cpp
+  WineProgram.cpp WineErrorBoxTest.cpp WineSystemColorsTest.cpp
   ${support}/Process.cpp ${support}/XServer.cpp ${support}/XWindow.cpp ${support}/Screenshot.cpp ${support}/ShotLog.cpp
   ${support}/Pointer.cpp ${support}/Board.cpp ${support}/XBoard.cpp ${support}/WineBoard.cpp
   # The icon file decoded as the layer decodes it, to hold Wine's icon to.
@@ -35,4 +37,5 @@ target_include_directories(wine_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${
 target_link_libraries(wine_e2e_tests PRIVATE X11::X11 X11::Xtst GTest::gtest_main PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
 target_compile_definitions(wine_e2e_tests PRIVATE
   LETTERBOARD_WINDOWS_EXE="${LETTERBOARD_WINDOWS_EXE}"
+  LETTERBOARD_FAULTS_EXE="${LETTERBOARD_FAULTS_EXE}"
   MAIN_ICON_FILE="${LETTERBOARD_MAIN_ICON}")

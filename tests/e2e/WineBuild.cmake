@@ -10,11 +10,12 @@ ExternalProject_Add(wine_e2e_build
   # Debug, as the native test suites are built: GCC 12 warns falsely (-Wrestrict) at -O2 in the support code.
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Debug -DLETTERBOARD_WERROR=${LETTERBOARD_WERROR}
     -DLETTERBOARD_WINDOWS_EXE=$<TARGET_FILE:letterboard> -DLETTERBOARD_MAIN_ICON=${CMAKE_SOURCE_DIR}/resources/MainIcon.ico
+    -DLETTERBOARD_FAULTS_EXE=$<TARGET_FILE:letterboard_faults>
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${wine_e2e_dir}/wine_e2e_tests
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)
-add_dependencies(wine_e2e_build letterboard)
+add_dependencies(wine_e2e_build letterboard letterboard_faults)
 
 # One ctest test a suite of the program, as it lists them when ctest starts: the tests of a suite
 # run one after another, the suites side by side.

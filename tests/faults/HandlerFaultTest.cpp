@@ -6,6 +6,7 @@
 #include "forms/Unit1.h"
 #include "platform/Application.h"
 #include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
 #include "platform/Units.h"
 #include "platform/headless/HeadlessHost.h"
 
@@ -16,6 +17,11 @@ int LabelsMade = 0;
 void ThrowOnSixthLabel(TComponent* C)
 {
     if (dynamic_cast<TLabel*>(C) && ++LabelsMade == 6) throw std::runtime_error("injected: no sixth tile");
+}
+
+void PlatformFailsOnFirstLabel(TComponent* C)
+{
+    if (dynamic_cast<TLabel*>(C)) throw EPlatformError("injected: no window for the tiles");
 }
 
 struct TThrower : TObject {
@@ -80,6 +86,22 @@ TEST_F(HandlerFaults, FormCreateFailingPartWayOpensWithTheTilesMade)
         << "nothing is painted where the missing tiles would be";
 }
 
+// A program with no console says why it cannot start in the host's box, as well as on stderr.
+TEST_F(HandlerFaults, APlatformFailureAtStartGoesToTheHostsFatalBoxAndEndsWithOne)
+{
+    TComponent::AfterCreateHook = PlatformFailsOnFirstLabel;
+    testing::internal::CaptureStderr();
+    Start();
+    std::string Err = testing::internal::GetCapturedStderr();
+    TComponent::AfterCreateHook = nullptr;
+    EXPECT_NE(Err.find("injected: no window for the tiles"), std::string::npos) << Err;
+    ASSERT_EQ(Host->FatalErrors.size(), 1u);
+    EXPECT_NE(Host->FatalErrors[0].find("injected: no window for the tiles"), std::string::npos);
+    EXPECT_TRUE(Host->Errors.empty());
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(Application->ExitCode(), 1);
+}
+
 TEST_F(HandlerFaults, AThrowingMouseHandlerIsReportedAndTheNextEventHandled)
 {
     Start();
@@ -100,6 +122,7 @@ TEST_F(HandlerFaults, AThrowingMouseHandlerIsReportedAndTheNextEventHandled)
     EXPECT_NE(Err.find("injected: the move handler failed"), std::string::npos) << Err;
     ASSERT_EQ(Host->Errors.size(), 1u);
     EXPECT_NE(Host->Errors[0].find("injected: the move handler failed"), std::string::npos);
+    EXPECT_TRUE(Host->FatalErrors.empty());
     EXPECT_FALSE(Application->Terminated());
     EXPECT_EQ(First->Left(), 10);
     EXPECT_EQ(Second->Left(), 210);

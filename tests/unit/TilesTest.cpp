@@ -172,9 +172,16 @@ TEST_F(BoardTest, TilesKeepTheirOwnFontWhenTheFormsChanges)
 {
     TLabel* Plain = Form1->Create<TLabel>();
     Plain->SetParent(Form1);
+    Plain->SetCaption(std::string(1, static_cast<char>(0xD8)));
     EXPECT_EQ(Plain->Font()->Height(), -11);
     Form1->Font()->SetHeight(-20);
     EXPECT_EQ(Plain->Font()->Height(), -20) << "a label with no font of its own follows the form's";
+    // and takes the new font's shape, not only its figures
+    TFont Twenty;
+    Twenty.SetHeight(-20);
+    const TTextExtent Want = TFontEngine::Instance().TextExtent(Twenty, Plain->Caption());
+    EXPECT_EQ(Plain->Width(), Want.Width);
+    EXPECT_EQ(Plain->Height(), Want.Height);
     for (int I = 1; I <= tiles::Count; ++I) EXPECT_EQ(Tile(I)->Font()->Height(), -32) << I;
     Plain->Font()->SetHeight(-15);
     Form1->Font()->SetHeight(-25);

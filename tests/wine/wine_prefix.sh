@@ -25,6 +25,14 @@ case $action in
     env -u DISPLAY -u WAYLAND_DISPLAY wine wineboot -i >/dev/null 2>&1
     wineserver -w
     [ -f "$prefix/system.reg" ] || { echo "wineboot made no prefix in $prefix" >&2; exit 1; }
+    # The colours of Windows' own light scheme, which the program takes from the system, in place
+    # of Wine's (a button face of 245 245 245, white scroll bars); the server is down, so the
+    # registry's file is the prefix's whole registry.
+    scheme='s/^"ButtonFace"=.*/"ButtonFace"="240 240 240"/; s/^"Scrollbar"=.*/"Scrollbar"="200 200 200"/;
+      s/^"ButtonShadow"=.*/"ButtonShadow"="160 160 160"/; s/^"ButtonDkShadow"=.*/"ButtonDkShadow"="105 105 105"/;
+      s/^"ButtonHilight"=.*/"ButtonHilight"="255 255 255"/; s/^"WindowText"=.*/"WindowText"="0 0 0"/'
+    sed -i "/^\[Control Panel\\\\\\\\Colors\]/,/^\$/{$scheme}" "$prefix/user.reg"
+    grep -q '^"ButtonFace"="240 240 240"' "$prefix/user.reg" || { echo "cannot set the prefix's colours" >&2; exit 1; }
     # The desktop's server: -displayfd says the display once it takes connections.
     display_file=$(mktemp)
     Xvfb -displayfd 4 -nolisten tcp -noreset -screen 0 1024x768x24 4>"$display_file" </dev/null >/dev/null 2>&1 &
