@@ -34,6 +34,7 @@ const char* ProgramName()
 TApplication::TApplication()
     : TComponent(nullptr), FHost(CreateDefaultHost()), FIdentity{LETTERBOARD_NAME, LETTERBOARD_APP_ID}
 {
+    FHost->OnHandleReceived = TMethod<>::Of<&TApplication::HandleReceived>(this);
 }
 
 TApplication::~TApplication()
@@ -185,6 +186,13 @@ void TApplication::StartAccessibility()
     } catch (const std::exception& E) {
         HandleException(E);
     }
+}
+
+void TApplication::HandleReceived()
+{
+    THostEvent Event;
+    while (!FTerminated && FHost->PollReceivedEvent(Event)) DispatchSafely(Event);
+    PaintForms();
 }
 
 void TApplication::ProcessMessages()

@@ -38,6 +38,9 @@ public:
     void Run();
     // Handles every queued event, then paints what became invalid.
     void ProcessMessages();
+    // Handles the events the host has already received, then paints: the host's hook for a loop
+    // of the window system's own.
+    void HandleReceived();
     void Terminate(int Code = 0);
     bool Terminated() const { return FTerminated; }
     int ExitCode() const { return FExitCode; }

@@ -170,6 +170,7 @@ void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
             const TRect Ink = C->InkRect().Offset(R.Left, R.Top).Intersection(Part);
             TRect Beneath;
             for (int I = 0; I < PaintedCount; ++I) Beneath = Beneath.Union(Painted[I].Intersection(Ink));
+            // Over ink painted before, the plain backdrop holds only where the canvas blends that part later.
             if (Beneath.IsEmpty() || Canvas.KeepsBackdropOver(Beneath)) Sub.SetBackdrop(Canvas.Backdrop());
             if (!Ink.IsEmpty()) {
                 if (PaintedCount < MaxPainted)

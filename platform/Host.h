@@ -9,6 +9,7 @@
 #include "platform/Accessible.h"
 #include "platform/FrameBuffer.h"
 #include "platform/IconImage.h"
+#include "platform/Method.h"
 #include "platform/MouseMessage.h"
 
 // What the layer does for every host, so that none does it again: text comes as UTF-8, the icon
@@ -81,6 +82,10 @@ struct THostEvent {
 class THost {
 public:
     virtual ~THost() = default;
+    // Set by the application: handles every event already received and paints what became
+    // invalid. For a host whose window system runs a loop of its own in which the layer's does not
+    // run (Windows', while a window is sized or moved); called only while the layer waits for events.
+    TMethod<> OnHandleReceived;
     // Connects to the window system; EPlatformError when there is none to connect to.
     virtual void Open() = 0;
     // The desktop's logical resolution: 96 unless it says otherwise.

@@ -1,5 +1,6 @@
-// The loop's side of the Windows API. A window procedure only queues what it makes of a message;
-// the layer takes the events from the queue, so it never runs inside a message the system sends.
+// The loop's side of the Windows API. A window procedure queues what it makes of a message, and
+// the layer takes the events from the queue; only where the system holds the thread in a loop of
+// its own (a resize or move) does the layer run inside a message, and only while it waits.
 #include "platform/win32/Win32Host.h"
 
 #include "platform/SysUtils.h"
@@ -73,8 +74,22 @@ void TWin32Host::Forget(const TWin32Window* Window)
     FEvents.Forget(Window);
 }
 
+void TWin32Host::HandleNow()
+{
+    if (!FLayerWaits || !OnHandleReceived) return;
+    FLayerWaits = false;
+    OnHandleReceived();
+    FLayerWaits = true;
+    FLayerRan = true;
+}
+
 bool TWin32Host::TakeInMessages()
 {
+    struct TWaiting {
+        bool& Flag;
+        explicit TWaiting(bool& F) : Flag(F) { Flag = true; }
+        ~TWaiting() { Flag = false; }
+    } Waiting(FLayerWaits);
     MSG Message;
     while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
         if (Message.message == WM_QUIT) {
@@ -105,6 +120,13 @@ bool TWin32Host::WaitEvent(THostEvent& Event)
         if (FEvents.Pop(Event)) return true;
         if (FQuit || !TakeInMessages()) return FEvents.Pop(Event);
         if (FEvents.Pop(Event)) return true;
+        // The layer ran inside a window procedure and may have ended: the loop hears of it with an
+        // exposure of nothing before it waits again.
+        if (FLayerRan && !FWindows.empty()) {
+            FLayerRan = false;
+            Event = {THostEventKind::Exposed, FWindows.front(), {}, {}};
+            return true;
+        }
         if (MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED)
             throw EPlatformError("cannot wait for the window's messages");
     }

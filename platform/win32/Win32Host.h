@@ -33,6 +33,10 @@ public:
     // What a window procedure makes of a message, for the loop to hand out.
     void Push(const THostEvent& Event) { FEvents.Push(Event); }
     void Forget(const TWin32Window* Window);
+    // Lets the layer handle what is queued and paint now, inside a window procedure, where the
+    // layer waits for messages (also in the system's own loop of a resize or move); nothing
+    // where it does not, as inside a handler's message box.
+    void HandleNow();
 
 private:
     void Box(const std::string& Title, const std::string& Text);
@@ -46,5 +50,7 @@ private:
     std::vector<TWin32Window*> FWindows;  // owned by their forms
     THostEventQueue FEvents{64};
     bool FQuit = false;
+    bool FLayerWaits = false;  // inside TakeInMessages, and not in the layer
+    bool FLayerRan = false;    // since the loop last had an event
     bool FShowingError = false;
 };

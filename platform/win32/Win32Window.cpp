@@ -75,19 +75,22 @@ void TWin32Window::Push(const THostEvent& Event)
 
 void TWin32Window::Paint()
 {
-    PAINTSTRUCT Paint;
-    HDC Dc = BeginPaint(FHandle, &Paint);
-    // The frame holds what was last painted: it answers on its own, also while a message box or a
-    // move by the user keeps the layer from running. Whatever it does not hold yet, the layer paints.
-    bool Whole = FFrame && FFrame->Width() >= FClient.X && FFrame->Height() >= FClient.Y;
-    if (Dc && FFrame) FFrame->CopyTo(Dc, Paint.rcPaint);
-    EndPaint(FHandle, &Paint);
-    if (!Whole) {
+    // The frame holds what was last painted, and answers on its own where the layer cannot run (a
+    // handler's message box). Where the layer waits, also in the system's loop of a resize, what
+    // the frame does not hold yet is painted first, so nothing shows black.
+    if (!FFrame || FFrame->Width() < FClient.X || FFrame->Height() < FClient.Y) {
+        RECT Asked{};
+        GetUpdateRect(FHandle, &Asked, FALSE);
         THostEvent E;
         E.Kind = THostEventKind::Exposed;
-        E.Area = {Paint.rcPaint.left, Paint.rcPaint.top, Paint.rcPaint.right, Paint.rcPaint.bottom};
+        E.Area = {Asked.left, Asked.top, Asked.right, Asked.bottom};
         Push(E);
     }
+    FHost.HandleNow();
+    PAINTSTRUCT Paint;
+    HDC Dc = BeginPaint(FHandle, &Paint);
+    if (Dc && FFrame) FFrame->CopyTo(Dc, Paint.rcPaint);
+    EndPaint(FHandle, &Paint);
 }
 
 void TWin32Window::Mouse(UINT Message, WPARAM WParam, LPARAM LParam)
@@ -158,6 +161,9 @@ bool TWin32Window::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRE
             E.Kind = THostEventKind::Resized;
             E.Area = {0, 0, Size.X, Size.Y};
             Push(E);
+            // In the system's loop of a resize this is the only chance to lay out and paint the
+            // new size before it shows.
+            FHost.HandleNow();
             return true;
         }
         case WM_DPICHANGED: {

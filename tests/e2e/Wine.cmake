@@ -28,7 +28,7 @@ endif()
 
 add_executable(wine_e2e_tests
   BoardTest.cpp WineLaunchers.cpp WineWindowTest.cpp WineKeyTest.cpp WineLettersTest.cpp
-  WineProgram.cpp WineErrorBoxTest.cpp WineSystemColorsTest.cpp
+  WineProgram.cpp WineErrorBoxTest.cpp WineSystemColorsTest.cpp WineResizeTest.cpp
   ${support}/Process.cpp ${support}/XServer.cpp ${support}/XWindow.cpp ${support}/Screenshot.cpp ${support}/ShotLog.cpp
   ${support}/Pointer.cpp ${support}/Board.cpp ${support}/XBoard.cpp ${support}/WineBoard.cpp
   # The icon file decoded as the layer decodes it, to hold Wine's icon to.
