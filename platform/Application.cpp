@@ -144,6 +144,12 @@ void TApplication::Dispatch(const THostEvent& Event)
         case THostEventKind::Resized: Form->ClientResized(Event.Area.Width(), Event.Area.Height()); break;
         case THostEventKind::Exposed: Form->InvalidateRect(Event.Area); break;
         case THostEventKind::CloseRequested: Form->Close(); break;
+        case THostEventKind::ResolutionChanged:
+            if (Event.PixelsPerInch <= 0) break;
+            // Fonts made from now on are made for it too.
+            Screen->SetPixelsPerInch(Event.PixelsPerInch);
+            Form->ChangeResolution(Event.PixelsPerInch);
+            break;
         case THostEventKind::Activated: Form->SetActive(true); break;
         case THostEventKind::Deactivated: Form->SetActive(false); break;
         case THostEventKind::Input:

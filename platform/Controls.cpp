@@ -76,6 +76,15 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { O
 
 void TControl::Paint(TCanvas&) {}
 
+void TControl::ChangeResolution(int PixelsPerInch)
+{
+    int Was = FFont.PixelsPerInch();
+    if (PixelsPerInch <= 0 || PixelsPerInch == Was || (FParentFont && FParent)) return;
+    int Height = MulDiv(FFont.Height(), PixelsPerInch, Was);
+    FFont.SetPixelsPerInch(PixelsPerInch);
+    FFont.SetHeight(Height);
+}
+
 void TControl::ParentFontChanged()
 {
     FAssigningParentFont = true;
@@ -181,6 +190,12 @@ void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
         }
         C->Paint(Sub);
     }
+}
+
+void TWinControl::ChangeResolution(int PixelsPerInch)
+{
+    TControl::ChangeResolution(PixelsPerInch);
+    for (TControl* C : FControls) C->ChangeResolution(PixelsPerInch);
 }
 
 void TWinControl::NotifyFontChanged()

@@ -44,6 +44,9 @@ public:
     const TFont* Font() const { return &FFont; }
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
+    // The screen's resolution is now PixelsPerInch: a font of the control's own keeps its size in
+    // points, one it shares with its parent follows the parent's; position and size stay in pixels.
+    virtual void ChangeResolution(int PixelsPerInch);
 
     // Asks the parent to repaint this control's rectangle when the queue is next empty.
     void Invalidate();
@@ -111,6 +114,8 @@ public:
     void ControlsIn(const TRect& R, std::vector<TControl*>& Out) const;
 
     virtual void InvalidateRect(const TRect& R) = 0;
+    // Its own font first, so the children that share it follow, then each child's.
+    void ChangeResolution(int PixelsPerInch) override;
     // How far the children are scrolled: their unscrolled position is Left + X, Top + Y.
     virtual TPoint ScrollOffset() const { return {}; }
 

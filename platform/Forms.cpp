@@ -106,6 +106,14 @@ void TForm::ScaleToScreen()
     FPixelsPerInch = Screen96;
 }
 
+void TForm::ChangeResolution(int PixelsPerInch)
+{
+    if (PixelsPerInch <= 0 || PixelsPerInch == FPixelsPerInch) return;
+    TWinControl::ChangeResolution(PixelsPerInch);
+    if (FPixelsPerInch > 0) FTextHeight = MulDiv(FTextHeight, PixelsPerInch, FPixelsPerInch);
+    FPixelsPerInch = PixelsPerInch;
+}
+
 void TForm::SetCaption(const std::string& Value)
 {
     if (Value == FCaption) return;

@@ -31,6 +31,8 @@ public:
 
     int PixelsPerInch() const { return FPixelsPerInch; }
     int TextHeight() const { return FTextHeight; }
+    // While running, as when loading: the fonts follow the resolution, positions stay in pixels.
+    void ChangeResolution(int PixelsPerInch) override;
     bool OldCreateOrder() const { return FOldCreateOrder; }
 
     TNotifyEvent OnCreate;

@@ -64,6 +64,7 @@ public:
 
 // Input: a descriptor watched with WatchInput can be read. SystemColorsChanged: the window
 // system's colours are not what they were; the layer asks again.
+// ResolutionChanged: the window's logical resolution is now PixelsPerInch.
 enum class THostEventKind {
     Mouse,
     Resized,
@@ -72,15 +73,17 @@ enum class THostEventKind {
     Activated,
     Deactivated,
     Input,
-    SystemColorsChanged
+    SystemColorsChanged,
+    ResolutionChanged
 };
 
 struct THostEvent {
     THostEventKind Kind = THostEventKind::Exposed;
     TWindow* Window = nullptr;
-    TMouseMessage Mouse;  // Mouse
-    TRect Area;           // Exposed: client rectangle; Resized: (0, 0, width, height) of the client area
-    int Input = -1;       // Input: the descriptor
+    TMouseMessage Mouse;    // Mouse
+    TRect Area;             // Exposed: client rectangle; Resized: (0, 0, width, height) of the client area
+    int Input = -1;         // Input: the descriptor
+    int PixelsPerInch = 0;  // ResolutionChanged: the window's logical resolution from now on
 };
 
 class THost {

@@ -30,8 +30,8 @@ git ls-files 'platform/win32/*.cpp' 'tests/win32/*.cpp' |
 # What only the Wine tests build, by a project of their own when the windows tree is: their flags here.
 git ls-files 'tests/e2e/Wine*.cpp' 'tests/support/Wine*.cpp' |
   xargs -P"$(nproc)" -n4 sh -c 'clang-tidy --quiet "$@" -- -std=c++20 -Itests/e2e -Itests/support -I. \
-    $(pkg-config --cflags freetype2 fontconfig) -DLETTERBOARD_WINDOWS_EXE=\"\" -DMAIN_ICON_FILE=\"\"' lint \
-    >>"$out" 2>&1 || failed=1
+    $(pkg-config --cflags freetype2 fontconfig) \
+    -DLETTERBOARD_WINDOWS_EXE=\"\" -DLETTERBOARD_FAULTS_EXE=\"\" -DMAIN_ICON_FILE=\"\"' lint >>"$out" 2>&1 || failed=1
 if [ "$failed" -ne 0 ] || grep -qE '(error|warning):' "$out"; then
   # The findings alone where there are any; else all clang-tidy said, which tells why it failed.
   grep -E '(error|warning):' "$out" | sort -u || grep -v ' warnings\? generated\.$' "$out" || true

@@ -2,7 +2,7 @@
 // between our commit and its release.
 #pragma once
 
-#include <wayland-client.h>
+#include "platform/wayland/WaylandLibraries.h"
 
 #include <cstdint>
 

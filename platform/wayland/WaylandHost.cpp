@@ -101,6 +101,7 @@ void TWaylandHost::Open()
 {
     const char* Name = std::getenv("WAYLAND_DISPLAY");
     if (!Name || !*Name) throw EPlatformError("cannot open a window: no Wayland display (WAYLAND_DISPLAY is not set)");
+    LoadWaylandLibraries();
     FDisplay = wl_display_connect(nullptr);
     if (!FDisplay) throw EPlatformError("cannot open Wayland display " + DisplayName() + ": " + std::strerror(errno));
     FRegistry = wl_display_get_registry(FDisplay);

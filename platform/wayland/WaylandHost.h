@@ -3,8 +3,6 @@
 #pragma once
 
 #include <poll.h>
-#include <wayland-client.h>
-#include <wayland-cursor.h>
 
 #include <memory>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "platform/Host.h"
 #include "platform/HostEventQueue.h"
 #include "platform/wayland/WaylandKeyboard.h"
+#include "platform/wayland/WaylandLibraries.h"
 #include "platform/wayland/WaylandMessageBox.h"
 #include "wayland-protocols/xdg-decoration-unstable-v1-client-protocol.h"
 #include "wayland-protocols/xdg-shell-client-protocol.h"

@@ -3,8 +3,7 @@
 // keystroke (Alt+F4) and those that answer an error box are read.
 #pragma once
 
-#include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
+#include "platform/wayland/WaylandLibraries.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // Minimise, Maximise and Close, as an xdg_popup that holds the pointer until it is done.
 #pragma once
 
-#include <wayland-client.h>
+#include "platform/wayland/WaylandLibraries.h"
 
 #include <memory>
 

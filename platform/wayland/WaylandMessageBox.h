@@ -2,7 +2,7 @@
 // OK button; while it is up the windows behind take no input.
 #pragma once
 
-#include <wayland-client.h>
+#include "platform/wayland/WaylandLibraries.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 // last frame to be shown.
 #pragma once
 
-#include <wayland-client.h>
+#include "platform/wayland/WaylandLibraries.h"
 
 #include <array>
 #include <memory>

@@ -174,7 +174,12 @@ bool TWin32Window::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRE
             return true;
         }
         case WM_DPICHANGED: {
-            // The system suggests the bounds that keep the window's size on the new monitor.
+            // The letters follow the monitor's resolution, as fonts in points do; the system
+            // suggests the bounds that keep the window's size on it.
+            THostEvent E;
+            E.Kind = THostEventKind::ResolutionChanged;
+            E.PixelsPerInch = HIWORD(WParam);
+            Push(E);
             const RECT& R = *PointerIn<const RECT>(LParam);
             SetWindowPos(FHandle, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);

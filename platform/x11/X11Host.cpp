@@ -3,6 +3,7 @@
 // always arrives.
 #include "platform/x11/X11Host.h"
 
+#include <X11/Xatom.h>
 #include <poll.h>
 
 #include <cerrno>
@@ -45,12 +46,27 @@ void TX11Host::Open()
     FVisual = std::make_unique<TX11Visual>(FDisplay, DefaultScreen(FDisplay));
     FAtoms.Intern(FDisplay);
     FSharedFrames = FSharedFrames && XShmQueryExtension(FDisplay);
+    // A desktop changes its text scale by changing Xft.dpi in the root window's resources.
+    XSelectInput(FDisplay, DefaultRootWindow(FDisplay), PropertyChangeMask);
+    FPixelsPerInch = PixelsPerInch();
 }
 
 int TX11Host::PixelsPerInch()
 {
     if (int Dpi = FDisplay ? DesktopPixelsPerInch(FDisplay) : 0) return Dpi;
     return 96;
+}
+
+bool TX11Host::ResourcesChanged(THostEvent& Out)
+{
+    int Now = PixelsPerInch();
+    if (Now == FPixelsPerInch || FWindows.empty()) return false;
+    FPixelsPerInch = Now;
+    // The desktop's resolution is every window's; the program has one form, its window the first.
+    Out.Kind = THostEventKind::ResolutionChanged;
+    Out.Window = FWindows.front();
+    Out.PixelsPerInch = Now;
+    return true;
 }
 
 std::unique_ptr<TWindow> TX11Host::CreateWindow(const TWindowParams& Params)
@@ -101,6 +117,8 @@ bool TX11Host::Translate(XEvent& In, THostEvent& Out)
         if (!FMessageBox->Handle(In)) FMessageBox.reset();
         return false;
     }
+    if (In.type == PropertyNotify && In.xproperty.window == DefaultRootWindow(FDisplay))
+        return In.xproperty.atom == XA_RESOURCE_MANAGER && ResourcesChanged(Out);
     TX11Window* W = WindowOf(In.xany.window);
     if (!W) return false;
     Out.Window = W;

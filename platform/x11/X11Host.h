@@ -43,6 +43,8 @@ private:
     void ThrowIfLost() const;
     bool Translate(XEvent& In, THostEvent& Out);
     bool TranslateButton(const XButtonEvent& In, THostEvent& Out);
+    // The root window's resources changed: a resolution change when Xft.dpi says another.
+    bool ResourcesChanged(THostEvent& Out);
     TX11Window* WindowOf(Window Handle) const;
     bool WaitInput(THostEvent& Event);
 
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<TX11MessageBox> FMessageBox;
     std::vector<pollfd> FInputs;   // watched beside the connection
     std::vector<pollfd> FWaitSet;  // the connection and FInputs, kept so that a wait does not allocate
+    int FPixelsPerInch = 96;       // what the layer was last told
 
     // X leaves double clicks to the program: the desktops' usual rule.
     TDoubleClick FDoubleClick;

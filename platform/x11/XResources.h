@@ -2,8 +2,12 @@
 // desktop sets from its scaling setting; the screen's physical size says nothing reliable.
 #pragma once
 
+#include <string_view>
+
 #include "platform/x11/XDisplay.h"
 
-// The resolution the desktop asks for, or 0 when it says nothing. Reads the given connection,
-// or one of its own to the display the environment names when given none.
-int DesktopPixelsPerInch(Display* Connection = nullptr);
+// The resolution the resource lines ask for (the last Xft.dpi from 24 to 960), or 0 for none.
+int PixelsPerInchOf(std::string_view Resources);
+
+// The resolution the desktop asks for now, from the root window's RESOURCE_MANAGER; 0 for none.
+int DesktopPixelsPerInch(Display* D);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 #include "Program.h"
 
@@ -45,6 +46,16 @@ TEST(LetterBoardWithoutDisplay, UnreachableDisplayExitsNonZeroWithMessage)
 TEST(LetterBoardWithoutDisplay, UnreachableWaylandDisplayExitsNonZeroWithMessage)
 {
     ExpectFailsWithDisplayMessage({"WAYLAND_DISPLAY=wayland-59999"}, "display");
+}
+
+// The Wayland client library is loaded only for a Wayland display; one that cannot be loaded (here
+// a file of its name that is no library, found first) is named in the message.
+TEST(LetterBoardWithoutDisplay, WaylandLibraryThatCannotBeLoadedExitsNonZeroWithMessage)
+{
+    TempDir Libraries;
+    std::ofstream(Libraries.File("libwayland-client.so.0")) << "not a library\n";
+    ExpectFailsWithDisplayMessage({"WAYLAND_DISPLAY=wayland-59999", "LD_LIBRARY_PATH=" + Libraries.Path()},
+                                  Lower("cannot use Wayland: " + Libraries.File("libwayland-client.so.0")));
 }
 
 }  // namespace
