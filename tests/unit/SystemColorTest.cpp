@@ -18,10 +18,19 @@ constexpr TScheme Navy{0x800000, 0x00FFFF, 0x008000, 0x000080, 0xFFFF00, 0x00800
 class SystemColorTest : public BoardTest {
 protected:
     void SetUp() override {}
+    // The board made here is not the fixture's: it goes here.
+    void TearDown() override
+    {
+        BoardTest::TearDown();
+        if (Application) FinalizeUnits();
+    }
     // The board on a host that gives these colours from the start.
     void StartWith(const TScheme& S)
     {
+        if (Application) FinalizeUnits();
         DownX = DownY = 0;
+        // The board of the fixture's clock, as every board test has it.
+        RandomizeClock = [] { return std::uint32_t{12345}; };
         InitializeUnits();
         Give(S);
         Application->Initialize();
