@@ -14,6 +14,9 @@ packages=(
   fluxbox i3-wm kwin-x11 kwin-style-breeze x11-xserver-utils
   # end-to-end tests on Wayland: a compositor to run inside that X server, and one without input
   weston
+  # accessibility tests: a session bus, the accessibility bus launcher and registry, a screen reader's
+  # library for Python
+  dbus at-spi2-core python3-pyatspi
   # reliability tests: libFuzzer and the sanitizers' run-time for clang (the name that follows the
   # default clang, as the clang package does), memcheck for the lifecycle
   libclang-rt-dev valgrind

@@ -2,6 +2,7 @@
 // shows over a window, driven through XTEST on that Xvfb as a user's mouse would be.
 #include <gtest/gtest.h>
 
+#include "platform/FontEngine.h"
 #include "platform/wayland/WaylandHost.h"
 // Xlib after gtest and the host, whose names its None macro breaks.
 #include <X11/Xlib.h>
@@ -66,6 +67,9 @@ protected:
     void TearDown() override
     {
         Board.reset();
+        // The title bar and the box measure text through the process's one engine, which the layer
+        // would close at its end; without the layer, the test closes it.
+        TFontEngine::Shutdown();
         if (Input) XCloseDisplay(Input);
     }
 
