@@ -60,6 +60,10 @@ TEST_F(LetterBoardOnWayland, MaximiseAndRestoreBringBackTheSizeAfterWhichTheBarM
     ASSERT_TRUE(W().PointerShownAt(From.X, From.Y));
     Press(D());
     for (int I = 1; I <= 10; ++I) MoveTo(D(), From.X + (To.X - From.X) * I / 10, From.Y + (To.Y - From.Y) * I / 10);
+    const int DX = To.X - From.X, DY = To.Y - From.Y;
+    EXPECT_TRUE(
+        W().FaceFollowsHeldPointerTo(To.X, To.Y, {Was.Left + DX, Was.Top + DY, Was.Right + DX, Was.Bottom + DY}))
+        << "the window did not follow the title bar's drag";
     Release(D());
     B().Rest();
     ASSERT_TRUE(W().FaceBecomes(ClientW, ClientH)) << "the face is " << W().FaceSize();
@@ -175,6 +179,9 @@ TEST_F(LetterBoardOnWayland, DoubleClickOnTheBarMaximisesAnotherRestoresAndTheBa
     B().MoveTo(150, -12);
     Press(D());
     for (int I = 1; I <= 10; ++I) MoveTo(D(), RootX(150 + DX * I / 10), RootY(-12 + DY * I / 10));
+    EXPECT_TRUE(W().FaceFollowsHeldPointerTo(RootX(150 + DX), RootY(-12 + DY),
+                                             {Was.Left + DX, Was.Top + DY, Was.Right + DX, Was.Bottom + DY}))
+        << "the window did not follow the title bar's drag";
     Release(D());
     B().Rest();
     ASSERT_TRUE(W().FaceBecomes(ClientW, ClientH)) << "the face is " << W().FaceSize();

@@ -112,6 +112,24 @@ bool WaylandBoard::FaceBecomes(int W, int H)
     return Met;
 }
 
+bool WaylandBoard::FaceFollowsHeldPointerTo(int X, int Y, const Rect& Want)
+{
+    const auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
+    // By its left, right and bottom edges: the bar above, held, may show some of the form's colour.
+    auto There = [&] {
+        const Rect F = FaceOf(Root());
+        return F.Left == Want.Left && F.Right == Want.Right && F.Bottom == Want.Bottom;
+    };
+    while (!There()) {
+        if (std::chrono::steady_clock::now() >= Deadline) return false;
+        // A step away and back, after which weston draws the window where the pointer leaves it.
+        e2e::MoveTo(FDisplay, X + 1, Y);
+        e2e::MoveTo(FDisplay, X, Y);
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    return true;
+}
+
 std::string WaylandBoard::FaceSize() const
 {
     return std::to_string(FClient.Right - FClient.Left) + " x " + std::to_string(FClient.Bottom - FClient.Top);

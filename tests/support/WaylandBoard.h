@@ -50,6 +50,10 @@ public:
     // Waits for the board's face to be W x H on the output, and takes it as the client from then on.
     bool FaceBecomes(int W, int H);
     std::string FaceSize() const;
+    // With a button held, steps the pointer on the spot at this point of the root until the face
+    // stands at Want: a compositor's move follows only the motions that come after the program has
+    // asked it to move the window, which under load may be after the drag's last step.
+    bool FaceFollowsHeldPointerTo(int RootX, int RootY, const Rect& Want);
     // Whether weston shows the pointer at this point of the root, waited for.
     bool PointerShownAt(int RootX, int RootY) const;
 
