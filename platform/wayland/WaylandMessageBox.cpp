@@ -6,6 +6,7 @@
 
 #include "platform/FontEngine.h"
 #include "platform/Graphics.h"
+#include "platform/MessageLines.h"
 #include "platform/Rasterizer.h"
 #include "platform/SysUtils.h"
 #include "platform/wayland/WaylandHost.h"
@@ -13,25 +14,11 @@
 
 namespace {
 
-constexpr int Margin = 16, ButtonWidth = 80, ButtonHeight = 26, MinWidth = 240, MaxWidth = 800, MaxLines = 40;
+constexpr int Margin = 16, ButtonWidth = 80, ButtonHeight = 26, MinWidth = 240, MaxWidth = 800;
 constexpr std::uint32_t Opaque = 0xFF000000;
 constexpr std::uint32_t BoxPixel = Opaque | 0xFFFFFF, InkPixel = Opaque | 0x000000, PressedPixel = Opaque | 0xC8C8C8;
 
 TRect Times(const TRect& R, int Scale) { return {R.Left * Scale, R.Top * Scale, R.Right * Scale, R.Bottom * Scale}; }
-
-std::vector<std::string> LinesOf(const std::string& Utf8Text)
-{
-    std::vector<std::string> Lines(1);
-    for (char C : AnsiOf(Utf8Text)) {
-        if (C == '\n') {
-            if (Lines.size() == MaxLines) break;
-            Lines.emplace_back();
-        } else if (static_cast<unsigned char>(C) >= ' ') {
-            Lines.back() += C;
-        }
-    }
-    return Lines;
-}
 
 }  // namespace
 
@@ -45,7 +32,7 @@ const xdg_toplevel_listener TWaylandMessageBox::ToplevelListener = {
 
 TWaylandMessageBox::TWaylandMessageBox(TWaylandHost& Host, xdg_toplevel* Parent, const std::string& Title,
                                        const std::string& Text, int Scale)
-    : FHost(Host), FScale(Scale), FLines(LinesOf(Text))
+    : FHost(Host), FScale(Scale), FLines(MessageLines(AnsiOf(Text)))
 {
     int TextWidth = 0;
     try {

@@ -1,6 +1,7 @@
 // Drawn with the server's own core font, so that an error can be told even when fonts are the trouble.
 #include "platform/x11/X11MessageBox.h"
 
+#include "platform/MessageLines.h"
 #include "platform/x11/X11Title.h"
 
 #include <X11/Xatom.h>
@@ -11,28 +12,14 @@
 
 namespace {
 
-constexpr int Margin = 16, ButtonWidth = 80, ButtonHeight = 26, MinWidth = 240, MaxLines = 40;
-
-// The core font is Latin-1 at best: whatever it cannot show is a '?', one per character.
-std::vector<std::string> LinesOf(const std::string& Utf8Text)
-{
-    std::vector<std::string> Lines(1);
-    for (char C : Latin1(Utf8Text)) {
-        if (C == '\n') {
-            if (Lines.size() == MaxLines) break;
-            Lines.emplace_back();
-        } else if (static_cast<unsigned char>(C) >= ' ') {
-            Lines.back() += C;
-        }
-    }
-    return Lines;
-}
+constexpr int Margin = 16, ButtonWidth = 80, ButtonHeight = 26, MinWidth = 240;
 
 }  // namespace
 
 TX11MessageBox::TX11MessageBox(Display* D, const TX11Atoms& Atoms, Window Owner, const std::string& Title,
                                const std::string& Text)
-    : FDisplay(D), FAtoms(Atoms), FLines(LinesOf(Text))
+    // The core font is Latin-1 at best: whatever it cannot show is a '?', one per character.
+    : FDisplay(D), FAtoms(Atoms), FLines(MessageLines(Latin1(Text)))
 {
     FFont = XLoadQueryFont(D, "fixed");
     int Screen = DefaultScreen(D);

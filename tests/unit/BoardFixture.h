@@ -35,3 +35,17 @@ protected:
 private:
     std::optional<THeadlessBoard> Board;
 };
+
+// The board with every tile a Ш, 34 by 38 pixels, so that every edge is known.
+class EvenTilesTest : public BoardTest {
+protected:
+    void SetUp() override
+    {
+        BoardTest::SetUp();
+        for (int I = 1; I <= 15; ++I) Tile(I)->SetCaption(std::string(1, static_cast<char>(0xD8)));
+        ASSERT_EQ(Tile(1)->Width(), 34);
+        ASSERT_EQ(Tile(1)->Height(), 38);
+    }
+    static TControlScrollBar& Horz() { return Form1->HorzScrollBar(); }
+    static TControlScrollBar& Vert() { return Form1->VertScrollBar(); }
+};

@@ -3,18 +3,8 @@
 
 namespace {
 
-// Every tile becomes a Ш, 34 by 38 pixels, so edges are known.
-class ScrollTest : public BoardTest {
+class ScrollTest : public EvenTilesTest {
 protected:
-    void SetUp() override
-    {
-        BoardTest::SetUp();
-        for (int I = 1; I <= 15; ++I) Tile(I)->SetCaption(std::string(1, static_cast<char>(0xD8)));
-        ASSERT_EQ(Tile(1)->Width(), 34);
-        ASSERT_EQ(Tile(1)->Height(), 38);
-    }
-    static TControlScrollBar& Horz() { return Form1->HorzScrollBar(); }
-    static TControlScrollBar& Vert() { return Form1->VertScrollBar(); }
     static void Press(TPoint P)
     {
         Mouse(maDown, mbLeft, {ssLeft}, P.X, P.Y);
