@@ -299,6 +299,8 @@ TFrameBuffer TWaylandWindow::Frame(const TRect&)
     if (FFrameSize != FClient || FFrame.size() != Pixels) {
         FFrame.assign(Pixels, 0);
         FFrameSize = FClient;
+        // A new frame holds only what this paint puts in it: the rest is painted next.
+        FHost.Push({THostEventKind::Exposed, this, {}, {0, 0, FClient.X, FClient.Y}});
     }
     return {FFrame.data(), FFrameSize.X, FFrameSize.Y, FFrameSize.X};
 }
