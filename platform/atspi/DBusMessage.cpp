@@ -1,4 +1,4 @@
-// D-Bus messages on the wire: the marshalling format of the specification's version 1.
+// D-Bus messages on the wire: version 1 of the marshalling format, little-endian as we write it.
 #include "platform/atspi/DBusMessage.h"
 
 #include <cstdint>
