@@ -311,7 +311,8 @@ protected:
 // (24 points at 96 dpi) rendered by FreeType itself at Scale times its 32 pixels, to within a
 // little of the blend's rounding: a letter drawn at 32 pixels and shown Scale x Scale to a pixel
 // is as far from it as another letter is. The rows compared are a tile's own, clear of the tail
-// of the letter above and the top of the one below.
+// of the letter above (Д, Ц, Щ) and of the accent of the one below (Й), which reaches up to that
+// tile's top.
 struct LetterCheck {
     int Compared = 0;
     double Worst = 0;
@@ -327,7 +328,7 @@ LetterCheck CheckLetters(const Image& Shot, int Scale)
     LetterCheck Check;
     for (int N = 1; N <= tiles::Count && Check.Compared < 4; ++N) {
         const int Top = tiles::Top(N);
-        const Rect Area{(tiles::Left - 2) * Scale, (Top + 9) * Scale, (tiles::Left + 50) * Scale, (Top + 36) * Scale};
+        const Rect Area{(tiles::Left - 2) * Scale, (Top + 9) * Scale, (tiles::Left + 50) * Scale, (Top + 30) * Scale};
         const std::optional<std::uint32_t> Ink = InkColour(Shot, Area);
         if (!Ink) {
             Check.Report += "no letter on tile " + std::to_string(N) + "; ";
