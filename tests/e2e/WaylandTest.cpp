@@ -139,10 +139,9 @@ TEST_F(LetterBoardOnWayland, EachTitleBarButtonLightsUnderThePointerAndShowsPres
     EXPECT_FALSE(B().Process().WaitForExit(milliseconds(0)).has_value()) << "the close button let go elsewhere closed";
 }
 
-// Off until the fault it found is mended: about one run in five, the restored window shows no
-// board, where the pointer leaves it at once (the button stands outside the restored window) and
-// the bar is drawn again for that. Restoring by the keys or a double click passes every run.
-TEST_F(LetterBoardOnWayland, DISABLED_MaximiseButtonMaximisesAndThenRestores)
+// The pointer stands outside the restored window at once, so the bar is drawn again while the
+// board is painted at its new size.
+TEST_F(LetterBoardOnWayland, MaximiseButtonMaximisesAndThenRestores)
 {
     B().MoveTo(MaximiseX, -12);
     Press(D());
