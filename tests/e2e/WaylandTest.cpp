@@ -453,16 +453,23 @@ protected:
     Image Root() const { return GrabArea(D, {0, 0, X2Left + 2 * OutputW, 2 * OutputH}); }
 
     // Waits for the board's face to show whole, at the size of the output of that scale, and for
-    // its letters to be the font's at that scale; the face on the root.
+    // its letters to be the font's at that scale; the face on the root. By its width and bottom:
+    // the bar, lit under the pointer, may show some of the form's colour above the face.
     Rect ShownAt(int Scale, LetterCheck& Letters)
     {
         const auto Deadline = std::chrono::steady_clock::now() + milliseconds(5000 * SlowFactor);
         Rect Face;
         do {
-            Face = FaceOf(Root());
-            if (Face.Right - Face.Left == ClientW * Scale && Face.Bottom - Face.Top == ClientH * Scale) {
+            const Rect F = FaceOf(Root());
+            Letters = {};
+            Face = F;
+            if (F.Right - F.Left == ClientW * Scale && F.Bottom - F.Top >= ClientH * Scale) {
+                Face.Top = F.Bottom - ClientH * Scale;
                 Letters = CheckLetters(GrabArea(D, Face), Scale);
                 if (Letters.Good()) return Face;
+            } else {
+                Letters.Report = "no face of " + std::to_string(ClientW * Scale) + " x " +
+                                 std::to_string(ClientH * Scale) + " on the root";
             }
             std::this_thread::sleep_for(milliseconds(50));
         } while (std::chrono::steady_clock::now() < Deadline);
