@@ -61,47 +61,18 @@ const char* ProgramName()
 class TAtSpiBridge;
 
 // One form as the reader sees it, listening to it while a reader is there.
-class TFormListener : public TAccessibleObserver {
+class TFormListener : public TAccessibleForm {
 public:
-    TFormListener(TAtSpiBridge& Bridge, TForm& Form, int Id) : FBridge(Bridge), FForm(&Form), FId(Id)
-    {
-        FMoved.resize(static_cast<std::size_t>(Form.ControlCount()));
-        Form.SetAccessibleObserver(this);
-    }
-    ~TFormListener() override
-    {
-        if (FForm) FForm->SetAccessibleObserver(nullptr);
-    }
-    TFormListener(const TFormListener&) = delete;
-    TFormListener& operator=(const TFormListener&) = delete;
+    TFormListener(TAtSpiBridge& Bridge, TForm& Form, int Id) : TAccessibleForm(Form), FBridge(Bridge), FId(Id) {}
 
-    void BoundsChanged(TControl& Control) override
-    {
-        const int Index = FForm->IndexOf(&Control);
-        if (Index < 0) return;
-        const auto I = static_cast<std::size_t>(Index);
-        if (I >= FMoved.size()) FMoved.resize(I + 1);
-        FMoved[I] = 1;
-        FAnyMoved = true;
-    }
-    void ChildrenMoved() override { FAllMoved = FAnyMoved = true; }
     void ActiveChanged(bool Active) override;
-    void Painted() override;
-    void FormDestroyed() override
-    {
-        FForm->SetAccessibleObserver(nullptr);
-        FForm = nullptr;
-    }
-
-    TForm* Form() const { return FForm; }
     int Id() const { return FId; }
 
 private:
+    void TellMoved(std::span<const int> Children) override;
+
     TAtSpiBridge& FBridge;
-    TForm* FForm;
     int FId;
-    std::vector<std::uint8_t> FMoved;  // by child index: moved since the last paint
-    bool FAnyMoved = false, FAllMoved = false;
 };
 
 // What a path names.
@@ -141,7 +112,7 @@ public:
     }
 
     // The listeners' words.
-    void SendMoves(TFormListener& L, std::vector<std::uint8_t>& Moved, bool All);
+    void SendMoves(TFormListener& L, std::span<const int> Children);
     void SendActive(TFormListener& L, bool Active);
 
 private:
@@ -237,12 +208,7 @@ private:
 
 void TFormListener::ActiveChanged(bool Active) { FBridge.SendActive(*this, Active); }
 
-void TFormListener::Painted()
-{
-    if (!FAnyMoved) return;
-    FBridge.SendMoves(*this, FMoved, FAllMoved);
-    FAnyMoved = FAllMoved = false;
-}
+void TFormListener::TellMoved(std::span<const int> Children) { FBridge.SendMoves(*this, Children); }
 
 void TAtSpiBridge::SessionMessage(const TDBusIncoming& M)
 {
@@ -364,15 +330,12 @@ void TAtSpiBridge::ListenToForms()
             FListeners.push_back(std::make_unique<TFormListener>(*this, *Form, FNextId++));
 }
 
-void TAtSpiBridge::SendMoves(TFormListener& L, std::vector<std::uint8_t>& Moved, bool All)
+void TAtSpiBridge::SendMoves(TFormListener& L, std::span<const int> Children)
 {
     TForm* Form = L.Form();
     if (!FEmbedded || !Form || !Form->Window()) return;
     const TPoint Origin = Form->Window()->ClientOnScreen();
-    const int Count = std::min(Form->ControlCount(), static_cast<int>(Moved.size()));
-    for (int I = 0; I < Count; ++I) {
-        if (!All && !Moved[static_cast<std::size_t>(I)]) continue;
-        Moved[static_cast<std::size_t>(I)] = 0;
+    for (const int I : Children) {
         const TRect R = Form->Control(I)->BoundsRect().Offset(Origin.X, Origin.Y);
         std::snprintf(FPath, sizeof FPath, "%.*s%d/%d", static_cast<int>(ObjectPrefix.size()), ObjectPrefix.data(),
                       L.Id(), I);
@@ -389,7 +352,6 @@ void TAtSpiBridge::SendMoves(TFormListener& L, std::vector<std::uint8_t>& Moved,
             W.EndArray(W.BeginArray(8));
         });
     }
-    std::fill(Moved.begin(), Moved.end(), 0);
 }
 
 void TAtSpiBridge::SendActive(TFormListener& L, bool Active)
