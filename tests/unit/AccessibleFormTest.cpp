@@ -139,6 +139,10 @@ TEST_F(AccessibleFormTest, ScrollingTellsEveryTileEvenOneAddedSinceTheListeningB
     ASSERT_EQ(Tile(1)->Left(), 10 - 50);
     Form1->Update();
     EXPECT_EQ(Told(), (TTold{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}));
+    Told().clear();
+    Tile(2)->SetTop(200);
+    Form1->Update();
+    EXPECT_EQ(Told(), (TTold{{1}})) << "the scroll was told with its own paint";
 }
 
 TEST_F(AccessibleFormTest, AListenerMayOutliveItsForm)
