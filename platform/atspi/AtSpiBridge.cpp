@@ -160,17 +160,6 @@ private:
     bool AnswerAccessible(const TDBusIncoming& M, const TObject& O);
     bool AnswerComponent(const TDBusIncoming& M, const TObject& O);
     template <class F>
-    void Reply(const TDBusIncoming& M, std::string_view Signature, F&& Body)
-    {
-        if (M.Header.Flags & DBusNoReplyExpected) return;
-        TDBusHeader H;
-        H.Type = TDBusType::MethodReturn;
-        H.ReplySerial = M.Header.Serial;
-        H.Destination = M.Header.Sender;
-        H.Signature = Signature;
-        FBus.Send(H, Body);
-    }
-    template <class F>
     void Emit(std::string_view Path, std::string_view Interface, std::string_view Member, F&& Body)
     {
         TDBusHeader H;
@@ -535,7 +524,7 @@ bool TAtSpiBridge::AnswerProperties(const TDBusIncoming& M, const TObject& O)
                             "no property " + std::string(Name) + " on " + std::string(Interface));
             return true;
         }
-        Reply(M, "v", [&](TDBusWriter& W) { WriteProperty(W, O, Interface, Name); });
+        FBus.Reply(M, "v", [&](TDBusWriter& W) { WriteProperty(W, O, Interface, Name); });
         return true;
     }
     if (Member == "GetAll" && Sig == "s") {
@@ -543,7 +532,7 @@ bool TAtSpiBridge::AnswerProperties(const TDBusIncoming& M, const TObject& O)
         static constexpr std::string_view Accessible[] = {"Name",       "Description", "Parent",
                                                           "ChildCount", "Locale",      "AccessibleId"};
         static constexpr std::string_view Application[] = {"ToolkitName", "Version", "AtspiVersion", "Id"};
-        Reply(M, "a{sv}", [&](TDBusWriter& W) {
+        FBus.Reply(M, "a{sv}", [&](TDBusWriter& W) {
             auto Array = W.BeginArray(8);
             auto All = [&](std::span<const std::string_view> Names) {
                 for (std::string_view Name : Names) {
@@ -563,7 +552,7 @@ bool TAtSpiBridge::AnswerProperties(const TDBusIncoming& M, const TObject& O)
         const std::string_view Type = R.Signature();
         if (Interface == "org.a11y.atspi.Application" && Name == "Id" && Type == "i" && O.Kind == TObject::App) {
             FId = R.Int32();
-            Reply(M, "", [](TDBusWriter&) {});
+            FBus.Reply(M, "", [](TDBusWriter&) {});
         } else {
             FBus.ReplyError(M, "org.freedesktop.DBus.Error.PropertyReadOnly",
                             std::string(Interface) + "." + std::string(Name) + " cannot be set");
@@ -579,26 +568,26 @@ bool TAtSpiBridge::AnswerAccessible(const TDBusIncoming& M, const TObject& O)
     const std::string_view Member = M.Header.Member;
     if (Member == "GetChildAtIndex") {
         const int Index = R.Int32();
-        Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, ChildOf(O, Index)); });
+        FBus.Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, ChildOf(O, Index)); });
     } else if (Member == "GetChildren") {
-        Reply(M, "a(so)", [&](TDBusWriter& W) {
+        FBus.Reply(M, "a(so)", [&](TDBusWriter& W) {
             auto Array = W.BeginArray(8);
             for (int I = 0, N = ChildCount(O); I < N; ++I) WriteRef(W, ChildOf(O, I));
             W.EndArray(Array);
         });
     } else if (Member == "GetIndexInParent") {
-        Reply(M, "i", [&](TDBusWriter& W) { W.Int32(O.Kind == TObject::App ? -1 : O.Index); });
+        FBus.Reply(M, "i", [&](TDBusWriter& W) { W.Int32(O.Kind == TObject::App ? -1 : O.Index); });
     } else if (Member == "GetRelationSet") {
-        Reply(M, "a(ua(so))", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
+        FBus.Reply(M, "a(ua(so))", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
     } else if (Member == "GetRole") {
-        Reply(M, "u", [&](TDBusWriter& W) { W.Uint32(Role(O)); });
+        FBus.Reply(M, "u", [&](TDBusWriter& W) { W.Uint32(Role(O)); });
     } else if (Member == "GetRoleName" || Member == "GetLocalizedRoleName") {
         const std::uint32_t Role = this->Role(O);
         const char* Name = Role == RoleApplication ? "application"
                            : Role == RoleFrame     ? "frame"
                            : Role == RoleLabel     ? "label"
                                                    : "unknown";
-        Reply(M, "s", [Name](TDBusWriter& W) { W.String(Name); });
+        FBus.Reply(M, "s", [Name](TDBusWriter& W) { W.String(Name); });
     } else if (Member == "GetState") {
         std::uint64_t States = 0;
         auto Set = [&States](std::uint32_t S) { States |= std::uint64_t(1) << S; };
@@ -609,18 +598,18 @@ bool TAtSpiBridge::AnswerAccessible(const TDBusIncoming& M, const TObject& O)
             if (O.Control->Enabled()) Set(StateEnabled), Set(StateSensitive);
             if (O.Kind == TObject::Form && Form->Active()) Set(StateActive);
         }
-        Reply(M, "au", [States](TDBusWriter& W) {
+        FBus.Reply(M, "au", [States](TDBusWriter& W) {
             auto Array = W.BeginArray(4);
             W.Uint32(static_cast<std::uint32_t>(States));
             W.Uint32(static_cast<std::uint32_t>(States >> 32));
             W.EndArray(Array);
         });
     } else if (Member == "GetAttributes") {
-        Reply(M, "a{ss}", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
+        FBus.Reply(M, "a{ss}", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
     } else if (Member == "GetApplication") {
-        Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, {TObject::App}); });
+        FBus.Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, {TObject::App}); });
     } else if (Member == "GetInterfaces") {
-        Reply(M, "as", [&](TDBusWriter& W) {
+        FBus.Reply(M, "as", [&](TDBusWriter& W) {
             auto Array = W.BeginArray(4);
             W.String("org.a11y.atspi.Accessible");
             W.String(O.Kind == TObject::App ? "org.a11y.atspi.Application" : "org.a11y.atspi.Component");
@@ -637,10 +626,10 @@ bool TAtSpiBridge::AnswerComponent(const TDBusIncoming& M, const TObject& O)
     if (O.Kind == TObject::App) return false;
     TDBusReader R = M.Reader();
     const std::string_view Member = M.Header.Member, Sig = M.Header.Signature;
-    auto Boolean = [&](bool Value) { Reply(M, "b", [Value](TDBusWriter& W) { W.Bool(Value); }); };
+    auto Boolean = [&](bool Value) { FBus.Reply(M, "b", [Value](TDBusWriter& W) { W.Bool(Value); }); };
     if (Member == "GetExtents" && Sig == "u") {
         const TRect E = Extents(O, R.Uint32());
-        Reply(M, "(iiii)", [&E](TDBusWriter& W) {
+        FBus.Reply(M, "(iiii)", [&E](TDBusWriter& W) {
             W.BeginStruct();
             W.Int32(E.Left);
             W.Int32(E.Top);
@@ -649,13 +638,13 @@ bool TAtSpiBridge::AnswerComponent(const TDBusIncoming& M, const TObject& O)
         });
     } else if (Member == "GetPosition" && Sig == "u") {
         const TRect E = Extents(O, R.Uint32());
-        Reply(M, "ii", [&E](TDBusWriter& W) {
+        FBus.Reply(M, "ii", [&E](TDBusWriter& W) {
             W.Int32(E.Left);
             W.Int32(E.Top);
         });
     } else if (Member == "GetSize") {
         const TRect E = Extents(O, CoordWindow);
-        Reply(M, "ii", [&E](TDBusWriter& W) {
+        FBus.Reply(M, "ii", [&E](TDBusWriter& W) {
             W.Int32(E.Width());
             W.Int32(E.Height());
         });
@@ -674,13 +663,13 @@ bool TAtSpiBridge::AnswerComponent(const TDBusIncoming& M, const TObject& O)
             if (Form->ClientRect().Contains(P))
                 if (TControl* C = Form->ControlAtPos(P)) Hit = ChildOf(O, Form->IndexOf(C));
         }
-        Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, Hit); });
+        FBus.Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, Hit); });
     } else if (Member == "GetLayer") {
-        Reply(M, "u", [&](TDBusWriter& W) { W.Uint32(O.Kind == TObject::Form ? LayerWindow : LayerWidget); });
+        FBus.Reply(M, "u", [&](TDBusWriter& W) { W.Uint32(O.Kind == TObject::Form ? LayerWindow : LayerWidget); });
     } else if (Member == "GetMDIZOrder") {
-        Reply(M, "n", [](TDBusWriter& W) { W.Int16(0); });
+        FBus.Reply(M, "n", [](TDBusWriter& W) { W.Int16(0); });
     } else if (Member == "GetAlpha") {
-        Reply(M, "d", [](TDBusWriter& W) { W.Double(1.0); });
+        FBus.Reply(M, "d", [](TDBusWriter& W) { W.Double(1.0); });
     } else if (Member == "GrabFocus" || Member == "SetExtents" || Member == "SetPosition" || Member == "SetSize" ||
                Member == "ScrollTo" || Member == "ScrollToPoint") {
         // The board's tiles move under the mouse alone.
@@ -694,11 +683,12 @@ bool TAtSpiBridge::AnswerComponent(const TDBusIncoming& M, const TObject& O)
 void TAtSpiBridge::Answer(const TDBusIncoming& M)
 {
     const std::string_view Interface = M.Header.Interface;
-    if (Interface == "org.freedesktop.DBus.Peer" && M.Header.Member == "Ping") return Reply(M, "", [](TDBusWriter&) {});
+    if (Interface == "org.freedesktop.DBus.Peer" && M.Header.Member == "Ping")
+        return FBus.Reply(M, "", [](TDBusWriter&) {});
     if (M.Header.Path == "/org/a11y/atspi/cache" && Interface == "org.a11y.atspi.Cache" &&
         M.Header.Member == "GetItems") {
         // No bulk answer: a reader asks each object in turn.
-        return Reply(M, "a((so)(so)(so)iiassusau)", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
+        return FBus.Reply(M, "a((so)(so)(so)iiassusau)", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
     }
     const TObject O = Resolve(M.Header.Path);
     if (O.Kind == TObject::None) {
@@ -713,7 +703,7 @@ void TAtSpiBridge::Answer(const TDBusIncoming& M)
     else if (Interface == "org.a11y.atspi.Component")
         Done = AnswerComponent(M, O);
     else if (Interface == "org.a11y.atspi.Application" && O.Kind == TObject::App && M.Header.Member == "GetLocale") {
-        Reply(M, "s", [](TDBusWriter& W) { W.String(""); });
+        FBus.Reply(M, "s", [](TDBusWriter& W) { W.String(""); });
         Done = true;
     }
     if (!Done)

@@ -181,27 +181,18 @@ std::uint32_t TDBusReader::Uint32()
     return V;
 }
 
-std::string_view TDBusReader::String()
-{
-    std::uint32_t Length = Uint32();
-    if (!Take(std::size_t(Length) + 1) || FData[FPos + Length] != 0) {
-        FOk = false;
-        return {};
-    }
-    std::string_view S(reinterpret_cast<const char*>(FData + FPos), Length);
-    FPos += std::size_t(Length) + 1;
-    return S;
-}
+std::string_view TDBusReader::String() { return Text(Uint32()); }
 
-std::string_view TDBusReader::Signature()
+std::string_view TDBusReader::Signature() { return Text(Byte()); }
+
+std::string_view TDBusReader::Text(std::size_t Length)
 {
-    std::uint8_t Length = Byte();
-    if (!Take(std::size_t(Length) + 1) || FData[FPos + Length] != 0) {
+    if (!Take(Length + 1) || FData[FPos + Length] != 0) {
         FOk = false;
         return {};
     }
     std::string_view S(reinterpret_cast<const char*>(FData + FPos), Length);
-    FPos += std::size_t(Length) + 1;
+    FPos += Length + 1;
     return S;
 }
 
