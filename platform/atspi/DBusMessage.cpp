@@ -241,18 +241,6 @@ void TDBusReader::Skip(std::string_view& Sig)
     Sig.remove_prefix(N);
     ++FDepth;
     switch (Type[0]) {
-        case 'y': Byte(); break;
-        case 'n':
-        case 'q':
-            Align(2);
-            if (Take(2)) FPos += 2;
-            break;
-        case 'x':
-        case 't':
-        case 'd':
-            Align(8);
-            if (Take(8)) FPos += 8;
-            break;
         case 's':
         case 'o': String(); break;
         case 'g': Signature(); break;
@@ -282,7 +270,13 @@ void TDBusReader::Skip(std::string_view& Sig)
             while (FOk && !Members.empty()) Skip(Members);
             break;
         }
-        default: Uint32(); break;  // b i u h
+        default: {
+            // A value of fixed size (y n q b i u h x t d), which is as long as its alignment.
+            const std::size_t Size = DBusAlignment(Type[0]);
+            Align(Size);
+            if (Take(Size)) FPos += Size;
+            break;
+        }
     }
     --FDepth;
 }

@@ -43,6 +43,37 @@ const TTextCase TextCases[] = {
     {"a signature's length past the data", Signature, false, {5, 'b', 0, 0}, false, ""},
 };
 
+struct TSkipCase {
+    const char* Name;
+    std::string_view Signature;
+    std::vector<std::uint8_t> Bytes;
+    bool Reads;
+    std::size_t End;  // where the reader stands after the values, when they read
+};
+
+const TSkipCase SkipCases[] = {
+    {"a byte", "y", {7}, true, 1},
+    {"a byte, then an int16 on its 2", "yn", {1, 0, 2, 0}, true, 4},
+    {"padding that is not zero", "yn", {1, 9, 2, 0}, false, 0},
+    {"a byte, then an int64 on its 8", "yx", {1, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}, true, 16},
+    {"an int64 cut short", "yx", {1, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3}, false, 0},
+    {"a boolean", "b", {1, 0, 0, 0}, true, 4},
+    {"two strings in an array", "as", {14, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 0, 0, 1, 0, 0, 0, 'b', 0}, true, 18},
+    {"an array whose length ends inside an element",
+     "as",
+     {10, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 0, 0, 1, 0, 0, 0, 'b', 0},
+     false,
+     0},
+    {"an array whose length is past the data", "as", {30, 0, 0, 0, 1, 0, 0, 0, 'a', 0}, false, 0},
+    {"an empty dictionary, its elements on 8", "a{sv}", {0, 0, 0, 0, 0, 0, 0, 0}, true, 8},
+    {"a variant holding an int32", "v", {1, 'i', 0, 0, 5, 0, 0, 0}, true, 8},
+    {"a variant holding two types", "v", {2, 'i', 'i', 0, 5, 0, 0, 0, 6, 0, 0, 0}, false, 0},
+    {"a struct of a byte and a uint32", "(yu)", {1, 0, 0, 0, 2, 0, 0, 0}, true, 8},
+    {"a byte, then a struct on its 8", "y(yu)", {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}, true, 16},
+    {"a type that is none", "z", {0, 0, 0, 0}, false, 0},
+    {"an array of nothing", "a", {0, 0, 0, 0}, false, 0},
+};
+
 // A method call to path "/", member "Ping", serial 1, no body: 48 bytes.
 std::vector<std::uint8_t> Ping()
 {
@@ -77,6 +108,42 @@ TEST(DBusReaderTest, TextsReadOnlyWhenTheirBytesAndTheirNulAreThere)
         EXPECT_EQ(R.Byte(), 0);
         EXPECT_EQ(R.String(), "");
         EXPECT_FALSE(R.Ok());
+    }
+}
+
+TEST(DBusReaderTest, ValuesAreSkippedWholeAndOnlyWhenWellFormed)
+{
+    for (const TSkipCase& C : SkipCases) {
+        SCOPED_TRACE(C.Name);
+        TDBusReader R(C.Bytes.data(), C.Bytes.size(), false);
+        std::string_view Sig = C.Signature;
+        while (R.Ok() && !Sig.empty()) R.Skip(Sig);
+        EXPECT_EQ(R.Ok(), C.Reads);
+        if (C.Reads) {
+            EXPECT_EQ(R.Pos(), C.End);
+        }
+    }
+}
+
+TEST(DBusReaderTest, VariantsNestedTooDeepAreRefused)
+{
+    // Each level a variant whose signature is "v"; the innermost holds a byte.
+    auto Nested = [](int Levels) {
+        std::vector<std::uint8_t> Bytes;
+        for (int I = 0; I < Levels; ++I) Bytes.insert(Bytes.end(), {1, 'v', 0});
+        Bytes.insert(Bytes.end(), {1, 'y', 0, 7});
+        return Bytes;
+    };
+    for (const auto& [Levels, Reads] : {std::pair{60, true}, std::pair{70, false}}) {
+        SCOPED_TRACE(Levels);
+        const std::vector<std::uint8_t> Bytes = Nested(Levels);
+        TDBusReader R(Bytes.data(), Bytes.size(), false);
+        std::string_view Sig = "v";
+        R.Skip(Sig);
+        EXPECT_EQ(R.Ok(), Reads);
+        if (Reads) {
+            EXPECT_EQ(R.Pos(), Bytes.size());
+        }
     }
 }
 
