@@ -266,7 +266,7 @@ private:
         auto* Window = dynamic_cast<TWin32Window*>(Form()->Window());
         if (!Window) return;
         for (const int I : Children)
-            NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, Window->Handle(), OBJID_CLIENT, static_cast<LONG>(I + 1));
+            NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, Window->Handle(), OBJID_CLIENT, static_cast<LONG>(I) + 1);
     }
 };
 
