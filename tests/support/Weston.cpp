@@ -1,5 +1,6 @@
 #include "Weston.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,10 @@ Weston::Weston(const std::string& XDisplay, int Scale)
 }
 
 Weston::~Weston() { EndProcess(FPid, true); }
+
+void Weston::Stop() { kill(FPid, SIGSTOP); }
+
+void Weston::Continue() { kill(FPid, SIGCONT); }
 
 std::vector<std::string> Weston::ClientEnvironment() const
 {
