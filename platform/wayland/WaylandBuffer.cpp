@@ -5,7 +5,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -50,12 +49,3 @@ TWaylandBuffer::~TWaylandBuffer()
 }
 
 void TWaylandBuffer::Released(void* Data, wl_buffer* /*Buffer*/) { static_cast<TWaylandBuffer*>(Data)->FBusy = false; }
-
-void TWaylandBuffer::CopyFrom(const TWaylandBuffer& Source, const TRect& R)
-{
-    TRect C = R.Intersection({0, 0, std::min(FWidth, Source.FWidth), std::min(FHeight, Source.FHeight)});
-    for (int Y = C.Top; Y < C.Bottom; ++Y)
-        std::memcpy(FPixels + static_cast<std::size_t>(Y) * FWidth + C.Left,
-                    Source.FPixels + static_cast<std::size_t>(Y) * Source.FWidth + C.Left,
-                    static_cast<std::size_t>(C.Width()) * 4);
-}

@@ -24,9 +24,6 @@ public:
     bool Busy() const { return FBusy; }
     void Attached() { FBusy = true; }
 
-    // Copies a rectangle of another buffer of the same size into this one.
-    void CopyFrom(const TWaylandBuffer& Source, const TRect& R);
-
 private:
     static void Released(void* Data, wl_buffer* Buffer);
 

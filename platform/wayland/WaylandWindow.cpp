@@ -1,10 +1,9 @@
 // The compositor, not the program, places the window: the stored position is not used here. The
-// board keeps its own pixels whatever the output's scale, and a buffer pixel shows a logical one
-// at that scale.
+// board keeps its own layout whatever the output's scale, and is painted at the buffer's pixels:
+// its frame holds Scale x Scale of them to each logical one.
 #include "platform/wayland/WaylandWindow.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/SysUtils.h"
 #include "platform/wayland/WaylandHost.h"
@@ -63,7 +62,7 @@ TWaylandWindow::~TWaylandWindow()
     xdg_toplevel_destroy(FToplevel);
     xdg_surface_destroy(FXdgSurface);
     wl_surface_destroy(FSurface);
-    FBuffers = {};
+    FSlots = {};
     wl_display_flush(FHost.Display());
 }
 
@@ -267,11 +266,9 @@ void TWaylandWindow::SurfaceConfigure(void* Data, xdg_surface*, std::uint32_t Se
         Self->FHost.Push({THostEventKind::Exposed, Self, {}, {0, 0, Client.X, Client.Y}});
         return;
     }
-    // The same shape: what is shown already answers, with the bar's new look if it has one.
-    if (Self->FBuffers[Self->FCurrent] && Self->BufferFits()) {
-        Self->RepaintBar();
-        if (Self->FAckPending) Self->Commit();
-    }
+    // The same shape: what is shown already answers, with the bar's new look if it has one, from
+    // the loop.
+    Self->RepaintBar();
 }
 
 void TWaylandWindow::ToplevelClose(void* Data, xdg_toplevel*)
@@ -288,140 +285,140 @@ TPoint TWaylandWindow::BufferSize() const
 
 bool TWaylandWindow::BufferFits() const
 {
-    const TWaylandBuffer* B = FBuffers[FCurrent].get();
-    const TPoint Size = BufferSize();
-    return B && B->Width() == Size.X && B->Height() == Size.Y;
+    const TWaylandBuffer* B = FSlots[FCurrent].Buffer.get();
+    const TPoint Size = BufferSize(), Origin = ClientOrigin();
+    return B && B->Width() == Size.X && B->Height() == Size.Y &&
+           FBufferOrigin == TPoint{Origin.X * FScale, Origin.Y * FScale};
 }
+
+bool TWaylandWindow::FrameFits() const { return FFrameSize == FClient && FFrameScale == FScale && !FFrame.empty(); }
 
 TFrameBuffer TWaylandWindow::Frame(const TRect&)
 {
-    const std::size_t Pixels = static_cast<std::size_t>(FClient.X) * FClient.Y;
-    if (FFrameSize != FClient || FFrame.size() != Pixels) {
-        FFrame.assign(Pixels, 0);
+    const int S = FScale;
+    if (!FrameFits()) {
+        FFrame.assign(static_cast<std::size_t>(FClient.X) * S * FClient.Y * S, 0);
         FFrameSize = FClient;
-        // A new frame holds only what this paint puts in it: the rest is painted next.
-        FHost.Push({THostEventKind::Exposed, this, {}, {0, 0, FClient.X, FClient.Y}});
+        FFrameScale = S;
     }
-    return {FFrame.data(), FFrameSize.X, FFrameSize.Y, FFrameSize.X};
+    return {FFrame.data(), FFrameSize.X * S, FFrameSize.Y * S, FFrameSize.X * S, {}, S};
 }
 
 void TWaylandWindow::Show(TWaylandBuffer& Buffer, const TRect& R)
 {
+    // A frame painted at another scale is painted again whole before it shows.
+    if (FFrameScale != FScale) return;
     const TRect C = R.Intersection({0, 0, FFrameSize.X, FFrameSize.Y});
     if (C.IsEmpty()) return;
     const TFrameBuffer To = Buffer.Pixels();
     const TPoint Origin = ClientOrigin();
-    const int S = FScale;
-    for (int Y = C.Top; Y < C.Bottom; ++Y) {
-        const std::uint32_t* From = FFrame.data() + static_cast<std::size_t>(Y) * FFrameSize.X;
-        std::uint32_t* Row = To.Pixels + static_cast<std::ptrdiff_t>((Origin.Y + Y) * S) * To.Stride;
-        std::uint32_t* Out = Row + (Origin.X + C.Left) * S;
-        if (S == 1) {
-            for (int X = C.Left; X < C.Right; ++X) *Out++ = From[X] | 0xFF000000;
-            continue;
-        }
-        for (int X = C.Left; X < C.Right; ++X) Out = std::fill_n(Out, S, From[X] | 0xFF000000);
-        // The other rows of this one's scale are copies of it.
-        const std::size_t Bytes = static_cast<std::size_t>(C.Width()) * S * 4;
-        for (int Copy = 1; Copy < S; ++Copy)
-            std::memcpy(Row + static_cast<std::ptrdiff_t>(Copy) * To.Stride + (Origin.X + C.Left) * S,
-                        Row + (Origin.X + C.Left) * S, Bytes);
+    const int S = FScale, Stride = FFrameSize.X * S;
+    for (int Y = C.Top * S; Y < C.Bottom * S; ++Y) {
+        const std::uint32_t* From = FFrame.data() + static_cast<std::ptrdiff_t>(Y) * Stride + C.Left * S;
+        std::uint32_t* Out =
+            To.Pixels + static_cast<std::ptrdiff_t>(Origin.Y * S + Y) * To.Stride + (Origin.X + C.Left) * S;
+        for (int X = 0; X < C.Width() * S; ++X) Out[X] = From[X] | 0xFF000000;
     }
 }
 
-void TWaylandWindow::Redraw(TWaylandBuffer& Buffer)
-{
-    if (TitleHeight() > 0) FTitleBar->Paint(Buffer.Pixels(), {Border() * FScale, Border() * FScale}, FClient.X, FScale);
-    Show(Buffer, {0, 0, FFrameSize.X, FFrameSize.Y});
-}
-
-// Listeners change the bar's look; it is drawn when the loop is about to wait, as the board is,
-// for drawing may wait for a buffer and so read events of its own.
+// Listeners change the bar's look; it is drawn when the loop is about to wait, as the board is
+// shown, for drawing may make a buffer, which may fail, and no exception may pass through a
+// listener.
 void TWaylandWindow::RepaintBar() { FBarStale = true; }
 
 void TWaylandWindow::Flush()
 {
     // A menu done with goes here, not in its own listener.
     if (FMenu && FMenu->Done()) FMenu.reset();
-    if (!FBarStale) return;
-    FBarStale = false;
-    // A window of a new shape is drawn whole, bar and all, when the board has painted it.
-    if (!FConfigured || TitleHeight() == 0 || FFrameSize != FClient || FFrame.empty()) return;
-    TWaylandBuffer& Buffer = Writable();
-    const int S = FScale, B = Border();
-    FTitleBar->Paint(Buffer.Pixels(), {B * S, B * S}, FClient.X, S);
-    const TRect Bar{B * S, B * S, (B + FClient.X) * S, (B + TitleHeight()) * S};
-    FStale[1 - FCurrent] = FStale[1 - FCurrent].Union(Bar);
-    FDamage.Add(Bar);
-    FUncommitted = true;
-    if (!FFrameCallback || FAckPending) Commit();
+    if (FBarStale && FConfigured) {
+        FBarStale = false;
+        // A hidden bar shows again with a new shape, whose buffers are drawn whole.
+        if (TitleHeight() > 0) {
+            for (TSlot& Slot : FSlots) Slot.BarBehind = true;
+            const int S = FScale, B = Border();
+            FDamage.Add({B * S, B * S, (B + FClient.X) * S, (B + TitleHeight()) * S});
+            FUncommitted = true;
+        }
+    }
+    Commit();
 }
 
-TWaylandBuffer& TWaylandWindow::Writable()
+TWaylandBuffer* TWaylandWindow::Ready()
 {
-    const TPoint Size = BufferSize();
+    const TPoint Size = BufferSize(), Origin = ClientOrigin();
     if (!BufferFits()) {
-        FBuffers = {};
-        FBuffers[0] = std::make_unique<TWaylandBuffer>(FHost.Shm(), Size.X, Size.Y);
+        FSlots = {};
         FCurrent = 0;
-        FStale[0] = FStale[1] = {};
-        Redraw(*FBuffers[0]);
+        FBufferOrigin = {Origin.X * FScale, Origin.Y * FScale};
         FDamage.Clear();
         FDamage.Add({0, 0, Size.X, Size.Y});
-        FUncommitted = true;
         FShapeShown = false;
-        return *FBuffers[0];
     }
-    // What the compositor has not been given, or has let go of, is written on as it is.
-    if (FUncommitted || !FBuffers[FCurrent]->Busy()) return *FBuffers[FCurrent];
-    const int Other = 1 - FCurrent;
-    if (!FBuffers[Other]) {
-        FBuffers[Other] = std::make_unique<TWaylandBuffer>(FHost.Shm(), Size.X, Size.Y);
-        Redraw(*FBuffers[Other]);
-    } else {
-        FHost.DispatchUntil([this, Other] { return !FBuffers[Other] || !FBuffers[Other]->Busy(); });
-        // A configure or a new scale met while waiting has changed the shape.
-        if (!FBuffers[Other] || !BufferFits()) return Writable();
-        FBuffers[Other]->CopyFrom(*FBuffers[FCurrent], FStale[Other]);
+    // The buffer given last holds the most of what is to show; the other was given before it.
+    int Pick = -1;
+    for (int I : {FCurrent, 1 - FCurrent})
+        if (FSlots[I].Buffer && !FSlots[I].Buffer->Busy()) {
+            Pick = I;
+            break;
+        }
+    if (Pick < 0 && !FSlots[1 - FCurrent].Buffer) Pick = 1 - FCurrent;
+    if (Pick < 0 && !FSlots[FCurrent].Buffer) Pick = FCurrent;
+    if (Pick < 0) return nullptr;
+    TSlot& Slot = FSlots[Pick];
+    if (!Slot.Buffer) {
+        Slot.Buffer = std::make_unique<TWaylandBuffer>(FHost.Shm(), Size.X, Size.Y);
+        Slot.Behind.Clear();
+        Slot.Behind.Add({0, 0, FClient.X, FClient.Y});
+        Slot.BarBehind = true;
     }
-    FStale[Other] = {};
-    FCurrent = Other;
-    return *FBuffers[Other];
+    if (Slot.BarBehind && TitleHeight() > 0)
+        FTitleBar->Paint(Slot.Buffer->Pixels(), {Border() * FScale, Border() * FScale}, FClient.X, FScale);
+    for (const TRect& R : Slot.Behind) Show(*Slot.Buffer, R);
+    Slot.Behind.Clear();
+    Slot.BarBehind = false;
+    FCurrent = Pick;
+    return Slot.Buffer.get();
 }
 
 void TWaylandWindow::Present(std::span<const TRect> Rects)
 {
-    // A frame of another shape than the window's now is painted again whole: nothing of it shows.
-    if (FFrameSize != FClient || FFrame.empty()) return;
-    TWaylandBuffer& Buffer = Writable();
+    // A frame of another shape or scale than the window's now is painted again whole: nothing of
+    // it shows.
+    if (!FrameFits()) return;
     const TPoint Origin = ClientOrigin();
     for (const TRect& R : Rects) {
         TRect C = R.Intersection({0, 0, FClient.X, FClient.Y});
         if (C.IsEmpty()) continue;
-        Show(Buffer, C);
+        for (TSlot& Slot : FSlots) Slot.Behind.Add(C);
         const TRect Shown = C.Offset(Origin.X, Origin.Y);
-        const TRect InBuffer{Shown.Left * FScale, Shown.Top * FScale, Shown.Right * FScale, Shown.Bottom * FScale};
-        FStale[1 - FCurrent] = FStale[1 - FCurrent].Union(InBuffer);
-        FDamage.Add(InBuffer);
+        FDamage.Add({Shown.Left * FScale, Shown.Top * FScale, Shown.Right * FScale, Shown.Bottom * FScale});
         FUncommitted = true;
     }
-    if (FUncommitted && (!FFrameCallback || FAckPending)) Commit();
+    Commit();
 }
 
 // Paint waits for the compositor to have shown the last frame, unless a configure waits for its
 // answer: that goes at once.
 void TWaylandWindow::Commit()
 {
-    TWaylandBuffer& Buffer = *FBuffers[FCurrent];
+    if (!FConfigured || (FFrameCallback && !FAckPending)) return;
+    if (FUncommitted) {
+        // A frame of another shape or scale than the window's is painted again whole before it shows.
+        if (!FrameFits()) return;
+        TWaylandBuffer* Buffer = Ready();
+        // While the compositor holds both, its release brings the loop back here.
+        if (!Buffer) return;
+        wl_surface_attach(FSurface, Buffer->Handle(), 0, 0);
+        for (const TRect& R : FDamage) wl_surface_damage_buffer(FSurface, R.Left, R.Top, R.Width(), R.Height());
+        Buffer->Attached();
+    } else if (!FAckPending || !BufferFits()) {
+        // Nothing new, or a new shape the board has yet to paint.
+        return;
+    }
     if (FAckPending) {
         xdg_surface_ack_configure(FXdgSurface, FAckSerial);
         FAckPending = false;
         FShapeShown = false;
-    }
-    if (FUncommitted) {
-        wl_surface_attach(FSurface, Buffer.Handle(), 0, 0);
-        for (const TRect& R : FDamage) wl_surface_damage_buffer(FSurface, R.Left, R.Top, R.Width(), R.Height());
-        Buffer.Attached();
     }
     if (!FShapeShown) {
         wl_surface_set_buffer_scale(FSurface, FScale);
@@ -443,11 +440,10 @@ void TWaylandWindow::Commit()
     FDamage.Clear();
 }
 
-// The compositor has shown the last commit: paint made since then goes now, in one commit.
+// The compositor has shown the last commit: paint made since then goes in one commit, from the loop.
 void TWaylandWindow::FrameDone(void* Data, wl_callback* Callback, std::uint32_t)
 {
     auto* Self = static_cast<TWaylandWindow*>(Data);
     wl_callback_destroy(Callback);
     Self->FFrameCallback = nullptr;
-    if (Self->FUncommitted && Self->BufferFits()) Self->Commit();
 }

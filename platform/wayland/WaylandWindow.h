@@ -1,7 +1,8 @@
-// A top-level Wayland surface. The board is painted at its own size into a frame of the window's,
-// and shown through two shared-memory buffers at the output's scale, used in turn: one may be
+// A top-level Wayland surface. The board is painted at the output's scale into a frame of the
+// window's, and shown through two shared-memory buffers, used in turn: one may be
 // read by the compositor while the other is written, and each commit waits for the compositor's
-// last frame to be shown.
+// last frame to be shown. Drawing never waits for a buffer: what is painted while both are held
+// goes with the next commit a release allows.
 #pragma once
 
 #include "platform/wayland/WaylandLibraries.h"
@@ -99,19 +100,21 @@ private:
 
     // The surface in buffer pixels: the window at the scale.
     TPoint BufferSize() const;
-    // Whether the current buffer has the shape and scale the window has now.
+    // Whether the buffers have the shape and scale the window has now.
     bool BufferFits() const;
+    // Whether the board's frame has them, so what is painted in it can show.
+    bool FrameFits() const;
     // The client area of a window geometry of this logical size.
     TPoint ClientFor(TPoint Geometry) const;
-    // Makes the buffer ready to be written: the current one while the compositor does not hold
-    // it, else the other, brought up to date.
-    TWaylandBuffer& Writable();
+    // A buffer the compositor does not hold, brought up to date with the frame and the title bar
+    // (made anew, whole, for a new shape); none while the compositor holds both.
+    TWaylandBuffer* Ready();
     // Shows a rectangle of the frame (client pixels) in the buffer, at the scale.
     void Show(TWaylandBuffer& Buffer, const TRect& R);
-    // The whole surface, in the buffer, as it is now: title bar and frame.
-    void Redraw(TWaylandBuffer& Buffer);
     // Shows the title bar's new look.
     void RepaintBar();
+    // Gives the compositor what it has not been given, and the answer to its last configure, as
+    // soon as a frame of the window's shape and a buffer to hold it allow.
     void Commit();
 
     TWaylandHost& FHost;
@@ -127,8 +130,9 @@ private:
     bool FConfigured = false;
     bool FActivated = false;
     TPoint FClient;                     // logical pixels, as the board has them
-    std::vector<std::uint32_t> FFrame;  // the board's pixels
+    std::vector<std::uint32_t> FFrame;  // the board's pixels, at FFrameScale buffer pixels to one
     TPoint FFrameSize;                  // as painted: the client's size when the board last painted
+    int FFrameScale = 1;
 
     // What the compositor's configure sequence says, applied at its xdg_surface.configure.
     struct TState {
@@ -149,10 +153,17 @@ private:
     TFont FFont;              // the form's, for the caption
     std::string FCaption;
 
-    std::array<std::unique_ptr<TWaylandBuffer>, 2> FBuffers;
-    int FCurrent = 0;           // the buffer written last
-    TRect FStale[2];            // per buffer, what the other holds newer than it, in buffer pixels
-    bool FUncommitted = false;  // the current buffer holds what the compositor has not been given
+    // Each buffer is brought up to date from the frame when it is next given to the compositor:
+    // what was painted since it was last given (client pixels), and whether the bar changed.
+    struct TSlot {
+        std::unique_ptr<TWaylandBuffer> Buffer;
+        TRectList Behind;
+        bool BarBehind = false;
+    };
+    std::array<TSlot, 2> FSlots;
+    int FCurrent = 0;           // the buffer given last
+    bool FUncommitted = false;  // painted since the last commit, or a new shape to show
     bool FShapeShown = false;   // the compositor has the buffers' size, scale and title bar
-    TRectList FDamage;          // buffer pixels
+    TPoint FBufferOrigin;       // where the buffers hold the client, in buffer pixels
+    TRectList FDamage;          // what changed since the last commit, in buffer pixels
 };

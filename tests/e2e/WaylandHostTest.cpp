@@ -1,9 +1,11 @@
 // The Wayland host on its own, on weston's x11 back end inside a private Xvfb: the error box it
-// shows over a window, driven through XTEST on that Xvfb as a user's mouse would be.
+// shows over a window, driven through XTEST on that Xvfb as a user's mouse would be, and how a
+// window's frames reach the compositor when the test, not the loop, decides when events are read.
 #include <gtest/gtest.h>
 
 #include "platform/FontEngine.h"
 #include "platform/wayland/WaylandHost.h"
+#include "platform/wayland/WaylandWindow.h"
 // Xlib after gtest and the host, whose names its None macro breaks.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -82,14 +84,19 @@ protected:
         TRect All{0, 0, Size.X, Size.Y};
         Board->Present({&All, 1});
     }
-    // Runs the host as the loop does, without blocking, until Done or two seconds.
+    // Runs the host as the loop does, without blocking, until Done or two seconds: the window is
+    // painted whole, at its size then, once the events it asks that for are taken in.
     template <class F>
     bool Until(F Done)
     {
         for (int I = 0; I < 200; ++I) {
             THostEvent E;
-            while (Host.PollEvent(E))
+            bool Exposed = false;
+            while (Host.PollEvent(E)) {
                 if (E.Kind == THostEventKind::Mouse) ++MouseEvents;
+                Exposed |= E.Kind == THostEventKind::Exposed || E.Kind == THostEventKind::Resized;
+            }
+            if (Exposed) Paint();
             if (Done()) return true;
             std::this_thread::sleep_for(10ms);
         }
@@ -145,6 +152,74 @@ TEST_F(WaylandHostTest, ErrorBoxTakesTheInputOfTheWindowBehindUntilItsButtonIsCl
     MouseEvents = 0;
     Click(Shown.Left + 40, Shown.Top + 40);
     EXPECT_TRUE(Until([&] { return MouseEvents > 0; })) << "the window takes no input after the box is gone";
+}
+
+// Drawing reads no events: a configure that comes while the compositor holds both buffers waits for
+// the loop, which has the board painted at the new size before it is shown.
+TEST_F(WaylandHostTest, AConfigureThatComesWhileTheCompositorHoldsBothBuffersWaitsForTheLoop)
+{
+    auto& Window = static_cast<TWaylandWindow&>(*Board);
+    const TPoint Was = Board->ClientSize();
+    // Once what the compositor sent is taken in, it holds the buffer shown and no other.
+    int Rounds = 0;
+    Until([&] { return ++Rounds == 30; });
+    // The other buffer goes to the compositor, which lets go of the first only once it has that.
+    Paint();
+    wl_display_flush(Host.Display());
+    Window.ToggleMaximised();
+    wl_display_flush(Host.Display());
+    std::this_thread::sleep_for(300ms);  // weston lets go of the first buffer and asks for the new size
+    Paint();
+    EXPECT_TRUE(Board->ClientSize() == Was) << "a paint took in the compositor's configure: the client is now "
+                                            << Board->ClientSize().X << " x " << Board->ClientSize().Y;
+    Rect Face{};
+    EXPECT_TRUE(Until([&] {
+        Face = AreaOf(Input, ::Face);
+        return Face.Left == 0 && Face.Top == 24 && Face.Right == 1024 && Face.Bottom == 768;
+    })) << "the maximised window does not show the board whole: its face spans ("
+        << Face.Left << ", " << Face.Top << ") to (" << Face.Right << ", " << Face.Bottom << ")";
+}
+
+// Each buffer, when it is given to the compositor again, holds what was painted while the other was
+// shown. weston draws again from the buffer shown what the pointer leaves: a mark missing from that
+// buffer goes from the screen where the pointer passed over it.
+TEST_F(WaylandHostTest, EachBufferGivenAgainHoldsWhatWasPaintedWhileTheOtherWasShown)
+{
+    constexpr std::uint32_t First = 0xCC2222, Second = 0x22AA44;
+    auto Mark = [&](const TRect& R, std::uint32_t Colour) {
+        TFrameBuffer F = Board->Frame(R);
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            for (int X = R.Left; X < R.Right; ++X) F.Pixels[static_cast<std::ptrdiff_t>(Y) * F.Stride + X] = Colour;
+        Board->Present({&R, 1});
+    };
+    auto Settle = [&] {
+        int Rounds = 0;
+        Until([&] { return ++Rounds == 20; });
+    };
+    auto Count = [&](const TRect& R, std::uint32_t Colour) {
+        XImage* X = XGetImage(Input, DefaultRootWindow(Input), Shown.Left + R.Left, Shown.Top + R.Top,
+                              static_cast<unsigned>(R.Width()), static_cast<unsigned>(R.Height()), AllPlanes, ZPixmap);
+        int N = 0;
+        for (int Y = 0; Y < R.Height(); ++Y)
+            for (int Col = 0; Col < R.Width(); ++Col) N += (XGetPixel(X, Col, Y) & 0xFFFFFF) == Colour;
+        XDestroyImage(X);
+        return N;
+    };
+    const TRect FirstMark{40, 40, 80, 80}, SecondMark{160, 40, 200, 80};
+    Settle();
+    Mark(FirstMark, First);  // into the buffer not shown
+    Settle();
+    Mark(SecondMark, Second);  // into the one shown before, which has not had the first mark
+    Settle();
+    ASSERT_EQ(Count(SecondMark, Second), 40 * 40) << "the second mark did not show";
+    for (int Step = 0; Step <= 8; ++Step) {
+        e2e::MoveTo(Input, Shown.Left + FirstMark.Left + Step * 5, Shown.Top + FirstMark.Top + Step * 5);
+        Settle();
+    }
+    e2e::MoveTo(Input, 5, 5);
+    Settle();
+    EXPECT_EQ(Count(FirstMark, First), 40 * 40) << "the buffer shown now lacks the mark painted before it";
+    EXPECT_EQ(Count(SecondMark, Second), 40 * 40);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -42,12 +43,18 @@ constexpr const char* OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 )";
 // fluxbox lists _NET_REQUEST_FRAME_EXTENTS and never answers it; its frame is known only once shown.
-constexpr const char* FluxboxConfig = R"(session.screen0.toolbar.visible: false
+// It replaces a configuration of an older version, and every one when its own folder in the home
+// is missing. Its style's wallpaper would be set by a helper that, without an image viewer that
+// can, opens a message window over the middle of the screen: the overlay keeps the root as it is.
+constexpr const char* FluxboxConfig = R"(session.configVersion: 13
+session.screen0.toolbar.visible: false
 session.screen0.focusNewWindows: true
 session.screen0.workspaces: 1
 session.keyFile: KEYS
+session.styleOverlay: OVERLAY
 )";
 constexpr const char* FluxboxKeys = "Mod1 F4 :Close\n";
+constexpr const char* FluxboxOverlay = "background: none\n";
 // i3 answers the request without listing it; every window floats, so it keeps its place and size.
 constexpr const char* I3Config = R"(# i3 config file (v4)
 font pango:monospace 8
@@ -84,13 +91,16 @@ const TManager Managers[] = {
      [](const std::string& Path, const TempDir& Dir) {
          std::string Init = FluxboxConfig;
          Init.replace(Init.find("KEYS"), 4, Dir.File("keys"));
+         Init.replace(Init.find("OVERLAY"), 7, Dir.File("overlay"));
          std::ofstream(Dir.File("init")) << Init;
          std::ofstream(Dir.File("keys")) << FluxboxKeys;
+         std::ofstream(Dir.File("overlay")) << FluxboxOverlay;
+         std::filesystem::create_directory(Dir.File(".fluxbox"));
          return std::vector<std::string>{Path, "-rc", Dir.File("init")};
      },
      {},
      false,
-     false},
+     true},
     {"i3",
      "i3",
      [](const std::string& Path, const TempDir& Dir) {

@@ -1,6 +1,5 @@
 #include "Process.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -122,13 +122,10 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
-    if (DIR* D = opendir(FPath.c_str())) {
-        while (dirent* E = readdir(D))
-            if (std::strcmp(E->d_name, ".") != 0 && std::strcmp(E->d_name, "..") != 0)
-                unlink((FPath + "/" + E->d_name).c_str());
-        closedir(D);
-    }
-    rmdir(FPath.c_str());
+    // What a program under test made in it goes too: a window manager's folder of its own files,
+    // a cache, a runtime folder.
+    std::error_code Ignored;
+    std::filesystem::remove_all(FPath, Ignored);
 }
 
 Child::Child(const std::vector<std::string>& Argv, const std::vector<std::string>& Env)

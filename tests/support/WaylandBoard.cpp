@@ -11,9 +11,6 @@
 
 namespace e2e {
 
-namespace {
-
-// The box of every pixel of the form's colour.
 Rect FaceOf(const Image& Root)
 {
     Rect B{Root.Width, Root.Height, 0, 0};
@@ -47,8 +44,6 @@ Image GrabArea(Display* D, const Rect& R)
     XDestroyImage(X);
     return Img;
 }
-
-}  // namespace
 
 WaylandBoard::WaylandBoard(int Scale) : FScale(Scale)
 {

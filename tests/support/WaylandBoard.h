@@ -72,4 +72,9 @@ private:
 // The program on weston, as a launcher of the tests over window systems.
 Launch OnWayland(int Scale = 1);
 
+// The box of every pixel of the form's colour on an image of the root: the board's face.
+Rect FaceOf(const Image& Root);
+// A rectangle of the root, read at once; weston's outputs are plain 24-bit TrueColor.
+Image GrabArea(Display* D, const Rect& R);
+
 }  // namespace e2e

@@ -14,9 +14,10 @@ namespace e2e {
 class Weston {
 public:
     // XDisplay ":N" for the x11 back end; empty for the headless one. Its output is 1024 x 768
-    // logical pixels at Scale buffer pixels each. Throws std::runtime_error (with weston's own
-    // output) if its socket does not appear in time.
-    explicit Weston(const std::string& XDisplay, int Scale = 1);
+    // logical pixels at Scale buffer pixels each; with a SecondScale, a second output of that
+    // scale stands to the right of it (weston's X windows "X1" and "X2"). Throws
+    // std::runtime_error (with weston's own output) if its socket does not appear in time.
+    explicit Weston(const std::string& XDisplay, int Scale = 1, int SecondScale = 0);
     ~Weston();  // ends weston by its PID and waits for it
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;

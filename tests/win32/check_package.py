@@ -4,9 +4,12 @@
   check_package.py pe64 FILE...             each FILE is a 64-bit (x86-64) Windows executable
   check_package.py icon ICO FILE...         each FILE holds every image of the icon file ICO
   check_package.py zip ZIP ENTRY...         the zip holds exactly these entries (files only)
+  check_package.py level FILE LEVEL         FILE's manifest asks Windows for this execution level
 """
+import re
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 
@@ -33,6 +36,18 @@ def icon_images(path):
         size, offset = struct.unpack_from("<II", data, 6 + 16 * i + 8)
         images.append(data[offset:offset + size])
     return images
+
+
+def execution_levels(path):
+    """The requestedExecutionLevel of each manifest the file carries (resources are stored as they are)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    levels = []
+    for manifest in re.findall(rb"<assembly\b.*?</assembly>", data, re.S):
+        for element in ElementTree.fromstring(manifest).iter():
+            if element.tag.endswith("}requestedExecutionLevel") or element.tag == "requestedExecutionLevel":
+                levels.append(element.get("level"))
+    return levels
 
 
 def main(argv):
@@ -65,6 +80,11 @@ def main(argv):
             failed = True
         if names != sorted(args[1:]):
             print(f"{args[0]} holds {names}, expected {sorted(args[1:])}", file=sys.stderr)
+            failed = True
+    elif what == "level":
+        levels = execution_levels(args[0])
+        if levels != [args[1]]:
+            print(f"{args[0]}: its manifest asks for execution level {levels}, expected {args[1]}", file=sys.stderr)
             failed = True
     else:
         sys.exit(__doc__)
