@@ -10,8 +10,10 @@ namespace e2e {
 
 namespace {
 
+// Fontconfig is made ready for the one question and put away again, all it holds freed.
 std::string FontFileOf(const std::string& Family)
 {
+    if (!FcInit()) throw std::runtime_error("cannot initialise fontconfig");
     FcPattern* Pattern = FcNameParse(reinterpret_cast<const FcChar8*>(Family.c_str()));
     FcConfigSubstitute(nullptr, Pattern, FcMatchPattern);
     FcDefaultSubstitute(Pattern);
@@ -23,6 +25,7 @@ std::string FontFileOf(const std::string& Family)
     if (Found && FcPatternGetString(Found, FC_FILE, 0, &File) == FcResultMatch)
         Path = reinterpret_cast<const char*>(File);
     if (Found) FcPatternDestroy(Found);
+    FcFini();
     if (Path.empty()) throw std::runtime_error("fontconfig has no face for " + Family);
     return Path;
 }
