@@ -9,6 +9,31 @@ namespace e2e {
 
 namespace {
 
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// A window may vanish between the look at the tree and the look at it: a program makes and drops
+// windows of its own as it starts and ends. While this lives, its BadWindow fails the request in
+// hand instead of ending the test binary through Xlib's default handler.
+class TGoneWindowsIgnored {
+public:
+    explicit TGoneWindowsIgnored(Display* D) : FDisplay(D)
+    {
+        XSync(D, False);
+        FOld = XSetErrorHandler(IgnoreErrors);
+    }
+    ~TGoneWindowsIgnored()
+    {
+        XSync(FDisplay, False);
+        XSetErrorHandler(FOld);
+    }
+    TGoneWindowsIgnored(const TGoneWindowsIgnored&) = delete;
+    TGoneWindowsIgnored& operator=(const TGoneWindowsIgnored&) = delete;
+
+private:
+    Display* FDisplay;
+    int (*FOld)(Display*, XErrorEvent*) = nullptr;
+};
+
 std::optional<std::string> StringProperty(Display* D, Window W, Atom Name, Atom Type)
 {
     Atom ActualType = None;
@@ -58,6 +83,7 @@ std::vector<unsigned long> Property32(Display* D, Window W, const char* Name, At
 
 Window FindTopLevel(Display* D, const std::string& Title, pid_t Pid)
 {
+    TGoneWindowsIgnored Ignored(D);
     Window Root = DefaultRootWindow(D), Parent = None, *Children = nullptr;
     unsigned Count = 0;
     if (!XQueryTree(D, Root, &Root, &Parent, &Children, &Count)) return None;
@@ -78,6 +104,7 @@ Window FindTopLevel(Display* D, const std::string& Title, pid_t Pid)
 
 bool IsMapped(Display* D, Window W)
 {
+    TGoneWindowsIgnored Ignored(D);
     XWindowAttributes A{};
     return XGetWindowAttributes(D, W, &A) && A.map_state == IsViewable;
 }
