@@ -91,36 +91,47 @@ struct TInk {
     }
 };
 
+// How much of Colour a pixel P shows, 0..1 on the line from the form's colour to it; negative off
+// that line: another tile's pixel, or a blend with one.
+double CoverageOf(std::uint32_t P, std::uint32_t Colour)
+{
+    auto Channel = [](std::uint32_t C, int S) { return static_cast<double>((C >> S) & 0xFF); };
+    double Length = 0, Dot = 0;
+    for (int S : {0, 8, 16}) {
+        Length += (Channel(Colour, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
+        Dot += (Channel(P, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
+    }
+    double C = Length > 0 ? std::clamp(Dot / Length, 0.0, 1.0) : 0;
+    double Off = 0;
+    for (int S : {0, 8, 16}) {
+        double D = Channel(P, S) - Channel(Background, S) - C * (Channel(Colour, S) - Channel(Background, S));
+        Off += D * D;
+    }
+    return Off > 24 * 24 ? -1 : C;
+}
+
 TInk InkOf(const Image& Img, const Rect& Area, std::uint32_t Colour)
 {
     TInk Ink{Area, std::vector<double>(static_cast<std::size_t>(Area.Right - Area.Left) * (Area.Bottom - Area.Top)), 0};
-    auto Channel = [](std::uint32_t C, int S) { return static_cast<double>((C >> S) & 0xFF); };
-    double Length = 0;
-    for (int S : {0, 8, 16})
-        Length += (Channel(Colour, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
     ForEachPixel(Img, Area, [&](int X, int Y, std::uint32_t P) {
-        double Dot = 0;
-        for (int S : {0, 8, 16})
-            Dot += (Channel(P, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
-        double C = Length > 0 ? std::clamp(Dot / Length, 0.0, 1.0) : 0;
-        // Off the line from the form's colour to the ink: another tile's pixel, or a blend with one.
-        double Off = 0;
-        for (int S : {0, 8, 16}) {
-            double D = Channel(P, S) - Channel(Background, S) - C * (Channel(Colour, S) - Channel(Background, S));
-            Off += D * D;
-        }
-        if (Off > 24 * 24) C = -1;
+        double C = CoverageOf(P, Colour);
         Ink.Coverage[static_cast<std::size_t>(Y - Area.Top) * (Area.Right - Area.Left) + (X - Area.Left)] = C;
         if (C > 0) Ink.Sum += C;
     });
     return Ink;
 }
 
+// A shape's best place: where its pen lies, and how well the ink matches it there.
+struct TPlace {
+    int X = 0, Y = 0;
+    double Score = 0;
+};
+
 // How well the ink matches a shape placed at (X, Y), at the best of a few pixels' shift either way
 // (two renderers' hinting differs): the overlap of the two coverages over their union.
-double Match(const TInk& Ink, const TShape& Shape, int X, int Y)
+TPlace Match(const TInk& Ink, const TShape& Shape, int X, int Y)
 {
-    double Best = 0;
+    TPlace Best{X, Y, 0};
     for (int DY = -3; DY <= 3; ++DY)
         for (int DX = -3; DX <= 3; ++DX) {
             double Both = 0, Inside = 0;
@@ -133,9 +144,25 @@ double Match(const TInk& Ink, const TShape& Shape, int X, int Y)
                 Both += std::min(P.Coverage, Seen);
             }
             double Union = Ink.Sum + Inside - Both;
-            if (Union > 0) Best = std::max(Best, Both / Union);
+            if (Union > 0 && Both / Union > Best.Score) Best = {X + DX, Y + DY, Both / Union};
         }
     return Best;
+}
+
+// Leaves out, as if hidden, the pixels a shape placed at its pen covers and their neighbours (the
+// renderers' edges differ by a pixel).
+void Hide(TInk& Ink, const TShape& Shape, const TPlace& At)
+{
+    const int Width = Ink.Area.Right - Ink.Area.Left;
+    for (const TShape::TPixel& P : Shape.Pixels)
+        for (int DY = -1; DY <= 1; ++DY)
+            for (int DX = -1; DX <= 1; ++DX) {
+                int X = At.X + P.X + DX, Y = At.Y + P.Y + DY;
+                if (X < Ink.Area.Left || X >= Ink.Area.Right || Y < Ink.Area.Top || Y >= Ink.Area.Bottom) continue;
+                double& C = Ink.Coverage[static_cast<std::size_t>(Y - Ink.Area.Top) * Width + (X - Ink.Area.Left)];
+                if (C > 0) Ink.Sum -= C;
+                C = -1;
+            }
 }
 
 struct TLocaleCase {
@@ -159,19 +186,38 @@ TEST_P(LettersTest, AreCapitalsOfTheLocalesCodePage)
         Expected.push_back(Glyphs.Shape(GetParam().Expected[I]));
         Other.push_back(Glyphs.Shape(GetParam().Other[I]));
     }
+    // A tile's ink is the commonest colour of its own rows, above the next tile; its cell reaches
+    // further, what the neighbours' ink hides in it left out.
+    auto Top = [](int N) { return 5 + 30 * N; };
+    std::optional<std::uint32_t> Colours[15];
+    std::vector<TInk> Inks;
+    for (int N = 0; N < 15; ++N) {
+        Colours[N] = InkColour(Img, {0, Top(N), 100, Top(N) + 30});
+        ASSERT_TRUE(Colours[N].has_value()) << "no letter in tile " << N + 1;
+        Inks.push_back(InkOf(Img, {0, Top(N) - 2, 100, Top(N) + 42}, *Colours[N]));
+    }
+    // A neighbour's ink of a like colour passes for the tile's own. Where it lies is told by the
+    // capital of either code page that matches the neighbour best, and left out of the tile's cell.
+    std::vector<const TShape*> Either;
+    for (int C = 0; C < 32; ++C) Either.insert(Either.end(), {&Expected[C], &Other[C]});
+    std::vector<std::pair<const TShape*, TPlace>> Found(15);
+    for (int N = 0; N < 15; ++N)
+        for (const TShape* S : Either)
+            if (TPlace P = Match(Inks[N], *S, 10, Top(N)); P.Score > Found[N].second.Score) Found[N] = {S, P};
+    std::vector<TInk> Own = Inks;
+    for (int N = 0; N < 15; ++N)
+        for (int M : {N - 1, N + 1})
+            if (M >= 0 && M < 15 && CoverageOf(*Colours[M], *Colours[N]) > 0 && Found[M].first)
+                Hide(Own[N], *Found[M].first, Found[M].second);
+
     for (int N = 0; N < 15; ++N) {
         SCOPED_TRACE("tile " + std::to_string(N + 1));
-        int Top = 5 + 30 * N;
-        // The ink is the commonest colour of the tile's own rows, above the next tile; the cell
-        // reaches further, what the neighbours' ink hides in it left out.
-        std::optional<std::uint32_t> Colour = InkColour(Img, {0, Top, 100, Top + 30});
-        ASSERT_TRUE(Colour.has_value()) << "no letter";
-        TInk Ink = InkOf(Img, {0, Top - 2, 100, Top + 42}, *Colour);
+        const TInk& Ink = Own[N];
         double Best = 0, BestOther = 0;
         int Which = 0, WhichOther = 0;
         for (int C = 0; C < 32; ++C) {
-            if (double M = Match(Ink, Expected[C], 10, Top); M > Best) Best = M, Which = C;
-            if (double M = Match(Ink, Other[C], 10, Top); M > BestOther) BestOther = M, WhichOther = C;
+            if (double M = Match(Ink, Expected[C], 10, Top(N)).Score; M > Best) Best = M, Which = C;
+            if (double M = Match(Ink, Other[C], 10, Top(N)).Score; M > BestOther) BestOther = M, WhichOther = C;
         }
         // Seen: 0.83 and more for the right letter, down to 0.72 where a neighbour's ink of a like
         // colour lies in the cell; Latin and Cyrillic twins (À and А) are told apart by the second check.
