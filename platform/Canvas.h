@@ -31,20 +31,27 @@ protected:
 
 class TCanvas {
 public:
-    // Coordinates from Origin of the device's pixels, drawing confined to Clip (in the device's).
-    TCanvas(TPaintDevice& Device, const TRect& Clip, TPoint Origin = {});
+    // Coordinates from Origin of the device's pixels, drawing confined to Clip (both in the
+    // device's); each pixel of the canvas is Scale x Scale of the device's.
+    TCanvas(TPaintDevice& Device, const TRect& Clip, TPoint Origin = {}, int Scale = 1);
 
     // A canvas for a part of this one: coordinates from Origin, drawing confined to Clip.
     TCanvas Sub(TPoint Origin, const TRect& Clip) const;
 
+    // The device's pixels to one of the canvas's, on a side. Rectangles and positions are the
+    // canvas's pixels; images and masks are the device's, so text is rendered at the resolution
+    // it is shown at (TFontEngine::Mask with this scale).
+    int Scale() const { return FScale; }
+
     void FillRect(const TRect& R, std::uint32_t Pixel);
-    // Blends Pixel over what lies beneath through the mask's coverage, the mask's top-left at (X, Y).
+    // Blends Pixel over what lies beneath through the mask's coverage (the device's pixels), the
+    // mask's top-left at (X, Y).
     void DrawMask(const TGlyphMask& Mask, int X, int Y, std::uint32_t Pixel);
     void HLine(int X0, int X1, int Y, std::uint32_t Pixel) { FillRect({X0, Y, X1, Y + 1}, Pixel); }
     void VLine(int X, int Y0, int Y1, std::uint32_t Pixel) { FillRect({X, Y0, X + 1, Y1}, Pixel); }
 
-    // Copies an image, its top-left at (X, Y); only the part Within (in this canvas's
-    // coordinates) when given.
+    // Copies an image of the device's pixels, its top-left at (X, Y); only the part Within (in
+    // this canvas's coordinates) when given.
     void CopyImage(const TPixelImage& Image, int X, int Y, const TRect* Within = nullptr);
 
     // The one colour every pixel in the clip holds now, when the painter knows it: what is drawn
@@ -59,7 +66,15 @@ public:
 
 private:
     TPaintDevice* FDevice;
-    TRect FClip;
-    TPoint FOrigin;
+    // The device's pixels of a rectangle of the canvas's.
+    TRect OnDevice(const TRect& R) const
+    {
+        return {FOrigin.X + R.Left * FScale, FOrigin.Y + R.Top * FScale, FOrigin.X + R.Right * FScale,
+                FOrigin.Y + R.Bottom * FScale};
+    }
+
+    TRect FClip;     // the device's pixels
+    TPoint FOrigin;  // the device's pixels
+    int FScale;
     std::optional<std::uint32_t> FBackdrop;
 };

@@ -176,7 +176,7 @@ void TWinControl::PaintControls(TCanvas& Canvas, const TRect& Area)
         TCanvas Sub = Canvas.Sub({R.Left, R.Top}, Part.Offset(-R.Left, -R.Top));
         if (Tracking) {
             // Tiles whose rectangles overlap but whose ink does not are each painted as if alone.
-            const TRect Ink = C->InkRect().Offset(R.Left, R.Top).Intersection(Part);
+            const TRect Ink = C->InkRect(Canvas.Scale()).Offset(R.Left, R.Top).Intersection(Part);
             TRect Beneath;
             for (int I = 0; I < PaintedCount; ++I) Beneath = Beneath.Union(Painted[I].Intersection(Ink));
             // Over ink painted before, the plain backdrop holds only where the canvas blends that part later.

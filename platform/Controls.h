@@ -62,9 +62,10 @@ public:
 
     // Paints into a canvas whose origin is this control's top-left corner, clipped to its rectangle.
     virtual void Paint(TCanvas& Canvas);
-    // Where, in its own pixels, its paint over a plain backdrop can differ from the backdrop;
-    // outside this it leaves what lies beneath as it is. The whole rectangle unless it knows better.
-    virtual TRect InkRect() { return {0, 0, Width(), Height()}; }
+    // Where, in its own pixels, its paint over a plain backdrop can differ from the backdrop on a
+    // canvas of this scale (TCanvas::Scale); outside this it leaves what lies beneath as it is.
+    // The whole rectangle unless it knows better.
+    virtual TRect InkRect(int /*Scale*/) { return {0, 0, Width(), Height()}; }
 
     // What assistive technology calls it (UTF-8) and takes it for.
     virtual std::string AccessibleName() const { return {}; }

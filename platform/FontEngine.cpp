@@ -1,6 +1,8 @@
 // The one engine of the process, made by whichever font library the build links in.
 #include "platform/FontEngine.h"
 
+#include "platform/Graphics.h"
+
 namespace {
 TFontEngine* TheEngine = nullptr;
 }
@@ -17,6 +19,17 @@ void TGlyphMask::FindInkSpans()
         InkSpans[static_cast<std::size_t>(Y)] = {First, Last};
         if (First < Last) InkBox = InkBox.Union({First, Y, Last, Y + 1});
     }
+}
+
+// The size in points stays, and with it the pixels a height of 0 (the default size) comes to.
+const TGlyphMask& TFontEngine::ScaledMask(const TFont& Font, std::string_view AnsiText, int Scale)
+{
+    if (Scale == 1) return Mask(Font, AnsiText);
+    TFont Fine;
+    Fine.Assign(Font);
+    Fine.SetPixelsPerInch(Font.PixelsPerInch() * Scale);
+    Fine.SetHeight(Font.Height() * Scale);
+    return Mask(Fine, AnsiText);
 }
 
 TFontEngine& TFontEngine::Instance()

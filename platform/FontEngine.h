@@ -45,6 +45,8 @@ public:
     virtual TTextExtent TextExtent(const TFont& Font, std::string_view AnsiText) = 0;
     // The text up to its first NUL, rendered once; the same font and text give the same mask.
     virtual const TGlyphMask& Mask(const TFont& Font, std::string_view AnsiText) = 0;
+    // The same text shown at Scale x Scale pixels to one: the font at Scale times its resolution.
+    const TGlyphMask& ScaledMask(const TFont& Font, std::string_view AnsiText, int Scale);
     // The file the text would be drawn from, for messages and tests.
     virtual std::string FontFile(const TFont& Font, std::string_view AnsiText) = 0;
 };

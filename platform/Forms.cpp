@@ -177,6 +177,7 @@ void TForm::WindowResized(int AWidth, int AHeight)
 void TForm::RemoveControl(TControl* C)
 {
     if (FCaptureControl == C) FCaptureControl = nullptr;
+    if (FAccessibleObserver) FAccessibleObserver->ChildRemoved(*C);
     TScrollingWinControl::RemoveControl(C);
 }
 

@@ -7,8 +7,8 @@
 
 struct TFrameBuffer {
     TFrameBuffer() = default;
-    TFrameBuffer(std::uint32_t* P, int W, int H, int S, TPoint O = {})
-        : Pixels(P), Width(W), Height(H), Stride(S), Origin(O)
+    TFrameBuffer(std::uint32_t* P, int W, int H, int S, TPoint O = {}, int Sc = 1)
+        : Pixels(P), Width(W), Height(H), Stride(S), Origin(O), Scale(Sc)
     {
     }
 
@@ -16,4 +16,7 @@ struct TFrameBuffer {
     int Width = 0, Height = 0;
     int Stride = 0;  // in pixels
     TPoint Origin;   // the client position of the first pixel
+    // The frame's pixels to a client pixel, on a side: an output of that scale shows each client
+    // pixel as Scale x Scale of them, and the board is painted at that resolution.
+    int Scale = 1;
 };

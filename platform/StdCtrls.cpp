@@ -56,17 +56,24 @@ TPixelImage TLabel::Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint
     return {FBlended.data(), Mask.Width, Mask.Height, FBlendedStamp};
 }
 
-const TGlyphMask& TLabel::TextMask()
+const TGlyphMask& TLabel::TextMask(int Scale)
 {
-    if (!FMask) FMask = &TFontEngine::Instance().Mask(*Font(), FCaption);
+    if (!FMask || FMaskScale != Scale) {
+        FMask = &TFontEngine::Instance().ScaledMask(*Font(), FCaption, Scale);
+        FMaskScale = Scale;
+    }
     return *FMask;
 }
 
-TRect TLabel::InkRect()
+// The ink's device pixels, widened to the whole label pixels that hold them.
+TRect TLabel::InkRect(int Scale)
 {
-    if (!FTransparent) return TControl::InkRect();
+    if (!FTransparent) return TControl::InkRect(Scale);
     if (FCaption.empty()) return {};
-    return TextMask().InkBounds().Intersection(TControl::InkRect());
+    const TRect Ink = TextMask(Scale).InkBounds();
+    auto Down = [Scale](int V) { return V >= 0 ? V / Scale : -((-V + Scale - 1) / Scale); };
+    auto Up = [&Down, Scale](int V) { return Down(V + Scale - 1); };
+    return TRect{Down(Ink.Left), Down(Ink.Top), Up(Ink.Right), Up(Ink.Bottom)}.Intersection(TControl::InkRect(Scale));
 }
 
 // A drag repaints the same tile over the same plain background step after step, so the blend
@@ -79,10 +86,10 @@ void TLabel::Paint(TCanvas& Canvas)
         Canvas.FillRect({0, 0, Width(), Height()}, *Backdrop);
     }
     if (FCaption.empty()) return;
-    const TGlyphMask& Mask = TextMask();
+    const TGlyphMask& Mask = TextMask(Canvas.Scale());
     std::uint32_t Ink = ColorToPixel(Font()->Color());
     if (!Backdrop) return Canvas.DrawMask(Mask, 0, 0, Ink);
     // Around its ink a transparent label's blend is the backdrop itself, and what lies there stays.
-    const TRect Inked = InkRect();
+    const TRect Inked = InkRect(Canvas.Scale());
     Canvas.CopyImage(Blended(Mask, Ink, *Backdrop), 0, 0, &Inked);
 }

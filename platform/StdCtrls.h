@@ -24,8 +24,9 @@ public:
     void SetTransparent(bool Value);
 
     void Paint(TCanvas& Canvas) override;
-    // A transparent label's ink alone; an opaque one's whole rectangle.
-    TRect InkRect() override;
+    // A transparent label's ink alone, as its text is rendered at the scale; an opaque one's whole
+    // rectangle.
+    TRect InkRect(int Scale) override;
     std::string AccessibleName() const override;
     TAccessibleRole AccessibleRole() const override { return arLabel; }
 
@@ -34,7 +35,8 @@ protected:
 
 private:
     void AdjustSize();
-    const TGlyphMask& TextMask();
+    // The text rendered for a canvas of this scale.
+    const TGlyphMask& TextMask(int Scale);
     // The text blended over one backdrop colour, made again only when the text, ink or backdrop change.
     TPixelImage Blended(const TGlyphMask& Mask, std::uint32_t Ink, std::uint32_t Backdrop);
 
@@ -42,6 +44,7 @@ private:
     bool FAutoSize = true;
     bool FTransparent = false;
     const TGlyphMask* FMask = nullptr;  // owned by the font engine, rendered on first paint
+    int FMaskScale = 1;                 // the scale FMask is rendered at
     std::vector<std::uint32_t> FBlended;
     const TGlyphMask* FBlendedMask = nullptr;
     std::uint32_t FBlendedInk = 0, FBlendedBackdrop = 0;

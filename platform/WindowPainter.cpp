@@ -28,9 +28,11 @@ void TWindowPainter::Paint(TWindow& Window, int Width, int Height, std::span<con
     for (const TRect& R : FInFrame) Bounds = Bounds.Union(R);
     TFrameBuffer Frame = Window.Frame(Bounds);
     TRasterizer Rasterizer(Frame);
-    const TPoint Origin{-Frame.Origin.X, -Frame.Origin.Y};
+    const int S = Frame.Scale;
+    const TPoint Origin{-Frame.Origin.X * S, -Frame.Origin.Y * S};
     for (const TRect& R : FInFrame) {
-        TCanvas Canvas(Rasterizer, R.Offset(Origin.X, Origin.Y), Origin);
+        const TRect Clip{R.Left * S + Origin.X, R.Top * S + Origin.Y, R.Right * S + Origin.X, R.Bottom * S + Origin.Y};
+        TCanvas Canvas(Rasterizer, Clip, Origin, S);
         PaintArea(Canvas, R);
     }
     Window.Present(FInFrame);

@@ -61,47 +61,18 @@ const char* ProgramName()
 class TAtSpiBridge;
 
 // One form as the reader sees it, listening to it while a reader is there.
-class TFormListener : public TAccessibleObserver {
+class TFormListener : public TAccessibleForm {
 public:
-    TFormListener(TAtSpiBridge& Bridge, TForm& Form, int Id) : FBridge(Bridge), FForm(&Form), FId(Id)
-    {
-        FMoved.resize(static_cast<std::size_t>(Form.ControlCount()));
-        Form.SetAccessibleObserver(this);
-    }
-    ~TFormListener() override
-    {
-        if (FForm) FForm->SetAccessibleObserver(nullptr);
-    }
-    TFormListener(const TFormListener&) = delete;
-    TFormListener& operator=(const TFormListener&) = delete;
+    TFormListener(TAtSpiBridge& Bridge, TForm& Form, int Id) : TAccessibleForm(Form), FBridge(Bridge), FId(Id) {}
 
-    void BoundsChanged(TControl& Control) override
-    {
-        const int Index = FForm->IndexOf(&Control);
-        if (Index < 0) return;
-        const auto I = static_cast<std::size_t>(Index);
-        if (I >= FMoved.size()) FMoved.resize(I + 1);
-        FMoved[I] = 1;
-        FAnyMoved = true;
-    }
-    void ChildrenMoved() override { FAllMoved = FAnyMoved = true; }
     void ActiveChanged(bool Active) override;
-    void Painted() override;
-    void FormDestroyed() override
-    {
-        FForm->SetAccessibleObserver(nullptr);
-        FForm = nullptr;
-    }
-
-    TForm* Form() const { return FForm; }
     int Id() const { return FId; }
 
 private:
+    void TellMoved(std::span<const int> Children) override;
+
     TAtSpiBridge& FBridge;
-    TForm* FForm;
     int FId;
-    std::vector<std::uint8_t> FMoved;  // by child index: moved since the last paint
-    bool FAnyMoved = false, FAllMoved = false;
 };
 
 // What a path names.
@@ -141,7 +112,7 @@ public:
     }
 
     // The listeners' words.
-    void SendMoves(TFormListener& L, std::vector<std::uint8_t>& Moved, bool All);
+    void SendMoves(TFormListener& L, std::span<const int> Children);
     void SendActive(TFormListener& L, bool Active);
 
 private:
@@ -189,17 +160,6 @@ private:
     bool AnswerAccessible(const TDBusIncoming& M, const TObject& O);
     bool AnswerComponent(const TDBusIncoming& M, const TObject& O);
     template <class F>
-    void Reply(const TDBusIncoming& M, std::string_view Signature, F&& Body)
-    {
-        if (M.Header.Flags & DBusNoReplyExpected) return;
-        TDBusHeader H;
-        H.Type = TDBusType::MethodReturn;
-        H.ReplySerial = M.Header.Serial;
-        H.Destination = M.Header.Sender;
-        H.Signature = Signature;
-        FBus.Send(H, Body);
-    }
-    template <class F>
     void Emit(std::string_view Path, std::string_view Interface, std::string_view Member, F&& Body)
     {
         TDBusHeader H;
@@ -237,12 +197,7 @@ private:
 
 void TFormListener::ActiveChanged(bool Active) { FBridge.SendActive(*this, Active); }
 
-void TFormListener::Painted()
-{
-    if (!FAnyMoved) return;
-    FBridge.SendMoves(*this, FMoved, FAllMoved);
-    FAnyMoved = FAllMoved = false;
-}
+void TFormListener::TellMoved(std::span<const int> Children) { FBridge.SendMoves(*this, Children); }
 
 void TAtSpiBridge::SessionMessage(const TDBusIncoming& M)
 {
@@ -364,15 +319,12 @@ void TAtSpiBridge::ListenToForms()
             FListeners.push_back(std::make_unique<TFormListener>(*this, *Form, FNextId++));
 }
 
-void TAtSpiBridge::SendMoves(TFormListener& L, std::vector<std::uint8_t>& Moved, bool All)
+void TAtSpiBridge::SendMoves(TFormListener& L, std::span<const int> Children)
 {
     TForm* Form = L.Form();
     if (!FEmbedded || !Form || !Form->Window()) return;
     const TPoint Origin = Form->Window()->ClientOnScreen();
-    const int Count = std::min(Form->ControlCount(), static_cast<int>(Moved.size()));
-    for (int I = 0; I < Count; ++I) {
-        if (!All && !Moved[static_cast<std::size_t>(I)]) continue;
-        Moved[static_cast<std::size_t>(I)] = 0;
+    for (const int I : Children) {
         const TRect R = Form->Control(I)->BoundsRect().Offset(Origin.X, Origin.Y);
         std::snprintf(FPath, sizeof FPath, "%.*s%d/%d", static_cast<int>(ObjectPrefix.size()), ObjectPrefix.data(),
                       L.Id(), I);
@@ -389,7 +341,6 @@ void TAtSpiBridge::SendMoves(TFormListener& L, std::vector<std::uint8_t>& Moved,
             W.EndArray(W.BeginArray(8));
         });
     }
-    std::fill(Moved.begin(), Moved.end(), 0);
 }
 
 void TAtSpiBridge::SendActive(TFormListener& L, bool Active)
@@ -573,7 +524,7 @@ bool TAtSpiBridge::AnswerProperties(const TDBusIncoming& M, const TObject& O)
                             "no property " + std::string(Name) + " on " + std::string(Interface));
             return true;
         }
-        Reply(M, "v", [&](TDBusWriter& W) { WriteProperty(W, O, Interface, Name); });
+        FBus.Reply(M, "v", [&](TDBusWriter& W) { WriteProperty(W, O, Interface, Name); });
         return true;
     }
     if (Member == "GetAll" && Sig == "s") {
@@ -581,7 +532,7 @@ bool TAtSpiBridge::AnswerProperties(const TDBusIncoming& M, const TObject& O)
         static constexpr std::string_view Accessible[] = {"Name",       "Description", "Parent",
                                                           "ChildCount", "Locale",      "AccessibleId"};
         static constexpr std::string_view Application[] = {"ToolkitName", "Version", "AtspiVersion", "Id"};
-        Reply(M, "a{sv}", [&](TDBusWriter& W) {
+        FBus.Reply(M, "a{sv}", [&](TDBusWriter& W) {
             auto Array = W.BeginArray(8);
             auto All = [&](std::span<const std::string_view> Names) {
                 for (std::string_view Name : Names) {
@@ -601,7 +552,7 @@ bool TAtSpiBridge::AnswerProperties(const TDBusIncoming& M, const TObject& O)
         const std::string_view Type = R.Signature();
         if (Interface == "org.a11y.atspi.Application" && Name == "Id" && Type == "i" && O.Kind == TObject::App) {
             FId = R.Int32();
-            Reply(M, "", [](TDBusWriter&) {});
+            FBus.Reply(M, "", [](TDBusWriter&) {});
         } else {
             FBus.ReplyError(M, "org.freedesktop.DBus.Error.PropertyReadOnly",
                             std::string(Interface) + "." + std::string(Name) + " cannot be set");
@@ -617,26 +568,26 @@ bool TAtSpiBridge::AnswerAccessible(const TDBusIncoming& M, const TObject& O)
     const std::string_view Member = M.Header.Member;
     if (Member == "GetChildAtIndex") {
         const int Index = R.Int32();
-        Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, ChildOf(O, Index)); });
+        FBus.Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, ChildOf(O, Index)); });
     } else if (Member == "GetChildren") {
-        Reply(M, "a(so)", [&](TDBusWriter& W) {
+        FBus.Reply(M, "a(so)", [&](TDBusWriter& W) {
             auto Array = W.BeginArray(8);
             for (int I = 0, N = ChildCount(O); I < N; ++I) WriteRef(W, ChildOf(O, I));
             W.EndArray(Array);
         });
     } else if (Member == "GetIndexInParent") {
-        Reply(M, "i", [&](TDBusWriter& W) { W.Int32(O.Kind == TObject::App ? -1 : O.Index); });
+        FBus.Reply(M, "i", [&](TDBusWriter& W) { W.Int32(O.Kind == TObject::App ? -1 : O.Index); });
     } else if (Member == "GetRelationSet") {
-        Reply(M, "a(ua(so))", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
+        FBus.Reply(M, "a(ua(so))", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
     } else if (Member == "GetRole") {
-        Reply(M, "u", [&](TDBusWriter& W) { W.Uint32(Role(O)); });
+        FBus.Reply(M, "u", [&](TDBusWriter& W) { W.Uint32(Role(O)); });
     } else if (Member == "GetRoleName" || Member == "GetLocalizedRoleName") {
         const std::uint32_t Role = this->Role(O);
         const char* Name = Role == RoleApplication ? "application"
                            : Role == RoleFrame     ? "frame"
                            : Role == RoleLabel     ? "label"
                                                    : "unknown";
-        Reply(M, "s", [Name](TDBusWriter& W) { W.String(Name); });
+        FBus.Reply(M, "s", [Name](TDBusWriter& W) { W.String(Name); });
     } else if (Member == "GetState") {
         std::uint64_t States = 0;
         auto Set = [&States](std::uint32_t S) { States |= std::uint64_t(1) << S; };
@@ -647,18 +598,18 @@ bool TAtSpiBridge::AnswerAccessible(const TDBusIncoming& M, const TObject& O)
             if (O.Control->Enabled()) Set(StateEnabled), Set(StateSensitive);
             if (O.Kind == TObject::Form && Form->Active()) Set(StateActive);
         }
-        Reply(M, "au", [States](TDBusWriter& W) {
+        FBus.Reply(M, "au", [States](TDBusWriter& W) {
             auto Array = W.BeginArray(4);
             W.Uint32(static_cast<std::uint32_t>(States));
             W.Uint32(static_cast<std::uint32_t>(States >> 32));
             W.EndArray(Array);
         });
     } else if (Member == "GetAttributes") {
-        Reply(M, "a{ss}", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
+        FBus.Reply(M, "a{ss}", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
     } else if (Member == "GetApplication") {
-        Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, {TObject::App}); });
+        FBus.Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, {TObject::App}); });
     } else if (Member == "GetInterfaces") {
-        Reply(M, "as", [&](TDBusWriter& W) {
+        FBus.Reply(M, "as", [&](TDBusWriter& W) {
             auto Array = W.BeginArray(4);
             W.String("org.a11y.atspi.Accessible");
             W.String(O.Kind == TObject::App ? "org.a11y.atspi.Application" : "org.a11y.atspi.Component");
@@ -675,10 +626,10 @@ bool TAtSpiBridge::AnswerComponent(const TDBusIncoming& M, const TObject& O)
     if (O.Kind == TObject::App) return false;
     TDBusReader R = M.Reader();
     const std::string_view Member = M.Header.Member, Sig = M.Header.Signature;
-    auto Boolean = [&](bool Value) { Reply(M, "b", [Value](TDBusWriter& W) { W.Bool(Value); }); };
+    auto Boolean = [&](bool Value) { FBus.Reply(M, "b", [Value](TDBusWriter& W) { W.Bool(Value); }); };
     if (Member == "GetExtents" && Sig == "u") {
         const TRect E = Extents(O, R.Uint32());
-        Reply(M, "(iiii)", [&E](TDBusWriter& W) {
+        FBus.Reply(M, "(iiii)", [&E](TDBusWriter& W) {
             W.BeginStruct();
             W.Int32(E.Left);
             W.Int32(E.Top);
@@ -687,13 +638,13 @@ bool TAtSpiBridge::AnswerComponent(const TDBusIncoming& M, const TObject& O)
         });
     } else if (Member == "GetPosition" && Sig == "u") {
         const TRect E = Extents(O, R.Uint32());
-        Reply(M, "ii", [&E](TDBusWriter& W) {
+        FBus.Reply(M, "ii", [&E](TDBusWriter& W) {
             W.Int32(E.Left);
             W.Int32(E.Top);
         });
     } else if (Member == "GetSize") {
         const TRect E = Extents(O, CoordWindow);
-        Reply(M, "ii", [&E](TDBusWriter& W) {
+        FBus.Reply(M, "ii", [&E](TDBusWriter& W) {
             W.Int32(E.Width());
             W.Int32(E.Height());
         });
@@ -712,13 +663,13 @@ bool TAtSpiBridge::AnswerComponent(const TDBusIncoming& M, const TObject& O)
             if (Form->ClientRect().Contains(P))
                 if (TControl* C = Form->ControlAtPos(P)) Hit = ChildOf(O, Form->IndexOf(C));
         }
-        Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, Hit); });
+        FBus.Reply(M, "(so)", [&](TDBusWriter& W) { WriteRef(W, Hit); });
     } else if (Member == "GetLayer") {
-        Reply(M, "u", [&](TDBusWriter& W) { W.Uint32(O.Kind == TObject::Form ? LayerWindow : LayerWidget); });
+        FBus.Reply(M, "u", [&](TDBusWriter& W) { W.Uint32(O.Kind == TObject::Form ? LayerWindow : LayerWidget); });
     } else if (Member == "GetMDIZOrder") {
-        Reply(M, "n", [](TDBusWriter& W) { W.Int16(0); });
+        FBus.Reply(M, "n", [](TDBusWriter& W) { W.Int16(0); });
     } else if (Member == "GetAlpha") {
-        Reply(M, "d", [](TDBusWriter& W) { W.Double(1.0); });
+        FBus.Reply(M, "d", [](TDBusWriter& W) { W.Double(1.0); });
     } else if (Member == "GrabFocus" || Member == "SetExtents" || Member == "SetPosition" || Member == "SetSize" ||
                Member == "ScrollTo" || Member == "ScrollToPoint") {
         // The board's tiles move under the mouse alone.
@@ -732,11 +683,12 @@ bool TAtSpiBridge::AnswerComponent(const TDBusIncoming& M, const TObject& O)
 void TAtSpiBridge::Answer(const TDBusIncoming& M)
 {
     const std::string_view Interface = M.Header.Interface;
-    if (Interface == "org.freedesktop.DBus.Peer" && M.Header.Member == "Ping") return Reply(M, "", [](TDBusWriter&) {});
+    if (Interface == "org.freedesktop.DBus.Peer" && M.Header.Member == "Ping")
+        return FBus.Reply(M, "", [](TDBusWriter&) {});
     if (M.Header.Path == "/org/a11y/atspi/cache" && Interface == "org.a11y.atspi.Cache" &&
         M.Header.Member == "GetItems") {
         // No bulk answer: a reader asks each object in turn.
-        return Reply(M, "a((so)(so)(so)iiassusau)", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
+        return FBus.Reply(M, "a((so)(so)(so)iiassusau)", [](TDBusWriter& W) { W.EndArray(W.BeginArray(8)); });
     }
     const TObject O = Resolve(M.Header.Path);
     if (O.Kind == TObject::None) {
@@ -751,7 +703,7 @@ void TAtSpiBridge::Answer(const TDBusIncoming& M)
     else if (Interface == "org.a11y.atspi.Component")
         Done = AnswerComponent(M, O);
     else if (Interface == "org.a11y.atspi.Application" && O.Kind == TObject::App && M.Header.Member == "GetLocale") {
-        Reply(M, "s", [](TDBusWriter& W) { W.String(""); });
+        FBus.Reply(M, "s", [](TDBusWriter& W) { W.String(""); });
         Done = true;
     }
     if (!Done)

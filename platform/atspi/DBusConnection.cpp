@@ -176,14 +176,7 @@ void TDBusConnection::Flush()
 
 void TDBusConnection::ReplyError(const TDBusIncoming& Call, std::string_view Name, std::string_view Text)
 {
-    if (Call.Header.Flags & DBusNoReplyExpected) return;
-    TDBusHeader H;
-    H.Type = TDBusType::Error;
-    H.ReplySerial = Call.Header.Serial;
-    H.Destination = Call.Header.Sender;
-    H.ErrorName = Name;
-    H.Signature = "s";
-    Send(H, [&](TDBusWriter& W) { W.String(Text); });
+    Answer(Call, TDBusType::Error, Name, "s", [Text](TDBusWriter& W) { W.String(Text); });
 }
 
 bool TDBusConnection::Receive(TMethod<const TDBusIncoming&> Handle, std::string& Why)

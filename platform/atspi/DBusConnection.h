@@ -71,7 +71,13 @@ public:
         return Call(
             Destination, Path, Interface, Member, {}, [](TDBusWriter&) {}, Flags);
     }
-    // The answer to a call: an empty one, or an error with a message.
+    // The answer to a call, its body written by Body; none where the caller wants none.
+    template <class F>
+    void Reply(const TDBusIncoming& Call, std::string_view Signature, F&& Body)
+    {
+        Answer(Call, TDBusType::MethodReturn, {}, Signature, Body);
+    }
+    // An error as the answer to a call, with a message.
     void ReplyError(const TDBusIncoming& Call, std::string_view Name, std::string_view Text);
 
     // Takes in what has arrived and hands each complete message to Handle; false when the bus has
@@ -79,6 +85,19 @@ public:
     bool Receive(TMethod<const TDBusIncoming&> Handle, std::string& Why);
 
 private:
+    template <class F>
+    void Answer(const TDBusIncoming& Call, TDBusType Type, std::string_view ErrorName, std::string_view Signature,
+                F&& Body)
+    {
+        if (Call.Header.Flags & DBusNoReplyExpected) return;
+        TDBusHeader H;
+        H.Type = Type;
+        H.ReplySerial = Call.Header.Serial;
+        H.Destination = Call.Header.Sender;
+        H.ErrorName = ErrorName;
+        H.Signature = Signature;
+        Send(H, Body);
+    }
     bool Connect(std::string_view Entry, std::string& Why);
     bool Authenticate(std::string& Why);
     std::uint32_t NextSerial() { return ++FSerial == 0 ? ++FSerial : FSerial; }

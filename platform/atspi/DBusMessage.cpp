@@ -181,27 +181,18 @@ std::uint32_t TDBusReader::Uint32()
     return V;
 }
 
-std::string_view TDBusReader::String()
-{
-    std::uint32_t Length = Uint32();
-    if (!Take(std::size_t(Length) + 1) || FData[FPos + Length] != 0) {
-        FOk = false;
-        return {};
-    }
-    std::string_view S(reinterpret_cast<const char*>(FData + FPos), Length);
-    FPos += std::size_t(Length) + 1;
-    return S;
-}
+std::string_view TDBusReader::String() { return Text(Uint32()); }
 
-std::string_view TDBusReader::Signature()
+std::string_view TDBusReader::Signature() { return Text(Byte()); }
+
+std::string_view TDBusReader::Text(std::size_t Length)
 {
-    std::uint8_t Length = Byte();
-    if (!Take(std::size_t(Length) + 1) || FData[FPos + Length] != 0) {
+    if (!Take(Length + 1) || FData[FPos + Length] != 0) {
         FOk = false;
         return {};
     }
     std::string_view S(reinterpret_cast<const char*>(FData + FPos), Length);
-    FPos += std::size_t(Length) + 1;
+    FPos += Length + 1;
     return S;
 }
 
@@ -250,18 +241,6 @@ void TDBusReader::Skip(std::string_view& Sig)
     Sig.remove_prefix(N);
     ++FDepth;
     switch (Type[0]) {
-        case 'y': Byte(); break;
-        case 'n':
-        case 'q':
-            Align(2);
-            if (Take(2)) FPos += 2;
-            break;
-        case 'x':
-        case 't':
-        case 'd':
-            Align(8);
-            if (Take(8)) FPos += 8;
-            break;
         case 's':
         case 'o': String(); break;
         case 'g': Signature(); break;
@@ -291,7 +270,13 @@ void TDBusReader::Skip(std::string_view& Sig)
             while (FOk && !Members.empty()) Skip(Members);
             break;
         }
-        default: Uint32(); break;  // b i u h
+        default: {
+            // A value of fixed size (y n q b i u h x t d), which is as long as its alignment.
+            const std::size_t Size = DBusAlignment(Type[0]);
+            Align(Size);
+            if (Take(Size)) FPos += Size;
+            break;
+        }
     }
     --FDepth;
 }

@@ -93,6 +93,8 @@ public:
 
 private:
     bool Take(std::size_t N);
+    // Length bytes and the NUL that must follow them: a string's or a signature's text.
+    std::string_view Text(std::size_t Length);
     const std::uint8_t* FData;
     std::size_t FSize;
     bool FBigEndian;

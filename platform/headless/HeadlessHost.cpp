@@ -10,7 +10,10 @@ THeadlessWindow::THeadlessWindow(const TWindowParams& Params)
 {
 }
 
-TFrameBuffer THeadlessWindow::Frame(const TRect& /*Bounds*/) { return {FPixels.data(), FWidth, FHeight, FWidth}; }
+TFrameBuffer THeadlessWindow::Frame(const TRect& /*Bounds*/)
+{
+    return {FPixels.data(), FWidth * FScale, FHeight * FScale, FWidth * FScale, {}, FScale};
+}
 
 void THeadlessWindow::Present(std::span<const TRect> Rects)
 {
@@ -29,7 +32,13 @@ void THeadlessWindow::Resize(int Width, int Height)
 {
     FWidth = Width;
     FHeight = Height;
-    FPixels.assign(static_cast<std::size_t>(Width) * Height, 0);
+    FPixels.assign(static_cast<std::size_t>(Width) * FScale * Height * FScale, 0);
+}
+
+void THeadlessWindow::SetScale(int Value)
+{
+    FScale = Value;
+    Resize(FWidth, FHeight);
 }
 
 std::unique_ptr<TWindow> THeadlessHost::CreateWindow(const TWindowParams& Params)

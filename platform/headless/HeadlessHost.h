@@ -17,16 +17,19 @@ public:
     void Present(std::span<const TRect> Rects) override;
     void SetCaption(const std::string& Utf8Caption) override { FCaption = Utf8Caption; }
     TPoint ClientSize() override { return {FWidth, FHeight}; }
-    bool DrawsPaintLists() const override { return FDrawsPaintLists; }
+    bool DrawsPaintLists() const override { return FDrawsPaintLists && FScale == 1; }
     // Replayed into the frame by the layer's rasteriser, as a window system that draws them would do.
     bool Draw(const TPaintList& List) override;
 
     // Whether paints come as lists, as a window system that draws them itself has them; off by default.
     void SetDrawsPaintLists(bool Value) { FDrawsPaintLists = Value; }
+    // Frame pixels to a client pixel on a side, as an output of that scale has them (a list is in
+    // client pixels, so a scaled window takes none); 1 by default. The frame is painted anew.
+    void SetScale(int Value);
     int DrawCount() const { return FDrawCount; }
 
-    // The frame as last painted, 0x00RRGGBB.
-    std::uint32_t Pixel(int X, int Y) const { return FPixels.at(static_cast<std::size_t>(Y) * FWidth + X); }
+    // The frame as last painted, 0x00RRGGBB, in its own pixels (at the scale).
+    std::uint32_t Pixel(int X, int Y) const { return FPixels.at(static_cast<std::size_t>(Y) * FWidth * FScale + X); }
     void Resize(int Width, int Height);
     bool Shown() const { return FShown; }
     const std::string& Caption() const { return FCaption; }  // UTF-8, as every host gets it
@@ -40,7 +43,8 @@ private:
     TRect FOuter;
     std::string FCaption;
     std::vector<TIconImage> FIcons;
-    int FWidth, FHeight;
+    int FWidth, FHeight;  // client pixels
+    int FScale = 1;
     std::vector<std::uint32_t> FPixels;
     std::vector<TRect> FLastPresented;
     int FPresentCount = 0;

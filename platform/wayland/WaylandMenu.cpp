@@ -119,14 +119,11 @@ void TWaylandMenu::Paint()
     TCanvas Canvas(Rasterizer, {0, 0, Width * S, Height * S});
     Canvas.FillRect({0, 0, Width * S, Height * S}, EdgePixel);
     Canvas.FillRect(Times({Edge, Edge, Width - Edge, Height - Edge}, S), MenuPixel);
-    TFont Font;
-    Font.Assign(FFont);
-    Font.SetHeight(FFont.Height() * S);
     for (int I = 0; I < 4; ++I) {
         const auto Item = static_cast<TItem>(I);
         const TRect Row{Edge, Edge + I * ItemHeight, Width - Edge, Edge + (I + 1) * ItemHeight};
         if (Item == FHover) Canvas.FillRect(Times(Row, S), HoverPixel);
-        const TGlyphMask& Mask = TFontEngine::Instance().Mask(Font, Captions[I]);
+        const TGlyphMask& Mask = TFontEngine::Instance().ScaledMask(FFont, Captions[I], S);
         Canvas.DrawMask(Mask, (Row.Left + TextLeft) * S, Row.Top * S + (ItemHeight * S - Mask.Height) / 2,
                         Enabled(Item) ? InkPixel : GreyPixel);
     }

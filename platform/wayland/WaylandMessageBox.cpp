@@ -110,13 +110,12 @@ void TWaylandMessageBox::Paint()
     if (FPressedOnButton) Canvas.FillRect(Times(FButton, S), PressedPixel);
     Outline(FButton);
     try {
-        TFont Font;
-        Font.SetHeight(Font.Height() * S);
+        const TFont Font;
         for (std::size_t I = 0; I < FLines.size(); ++I)
             if (!FLines[I].empty())
-                Canvas.DrawMask(TFontEngine::Instance().Mask(Font, FLines[I]), Margin * S,
+                Canvas.DrawMask(TFontEngine::Instance().ScaledMask(Font, FLines[I], S), Margin * S,
                                 (Margin + static_cast<int>(I) * FLineHeight) * S, InkPixel);
-        const TGlyphMask& Ok = TFontEngine::Instance().Mask(Font, "OK");
+        const TGlyphMask& Ok = TFontEngine::Instance().ScaledMask(Font, "OK", S);
         Canvas.DrawMask(Ok, FButton.Left * S + (FButton.Width() * S - Ok.Width) / 2,
                         FButton.Top * S + (FButton.Height() * S - Ok.Height) / 2, InkPixel);
     } catch (const EPlatformError&) {

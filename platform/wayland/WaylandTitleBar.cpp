@@ -82,10 +82,7 @@ void TWaylandTitleBar::Paint(const TFrameBuffer& Frame, TPoint Origin, int Width
     // The caption, in the form's font at the scale, up to the buttons.
     const int CaptionRight = ButtonRect(Width, TPart::Minimise).Left - 4;
     if (!FCaption.empty() && CaptionRight > CaptionLeft) {
-        TFont Font;
-        Font.Assign(FFont);
-        Font.SetHeight(FFont.Height() * S);
-        const TGlyphMask& Mask = TFontEngine::Instance().Mask(Font, FCaption);
+        const TGlyphMask& Mask = TFontEngine::Instance().ScaledMask(FFont, FCaption, S);
         TCanvas Text = Canvas.Sub({}, {0, 0, CaptionRight * S, (Height - 1) * S});
         Text.DrawMask(Mask, CaptionLeft * S, ((Height - 1) * S - Mask.Height) / 2, InkPixel);
     }

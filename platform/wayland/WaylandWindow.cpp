@@ -1,10 +1,9 @@
 // The compositor, not the program, places the window: the stored position is not used here. The
-// board keeps its own pixels whatever the output's scale, and a buffer pixel shows a logical one
-// at that scale.
+// board keeps its own layout whatever the output's scale, and is painted at the buffer's pixels:
+// its frame holds Scale x Scale of them to each logical one.
 #include "platform/wayland/WaylandWindow.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/SysUtils.h"
 #include "platform/wayland/WaylandHost.h"
@@ -292,37 +291,33 @@ bool TWaylandWindow::BufferFits() const
            FBufferOrigin == TPoint{Origin.X * FScale, Origin.Y * FScale};
 }
 
+bool TWaylandWindow::FrameFits() const { return FFrameSize == FClient && FFrameScale == FScale && !FFrame.empty(); }
+
 TFrameBuffer TWaylandWindow::Frame(const TRect&)
 {
-    const std::size_t Pixels = static_cast<std::size_t>(FClient.X) * FClient.Y;
-    if (FFrameSize != FClient || FFrame.size() != Pixels) {
-        FFrame.assign(Pixels, 0);
+    const int S = FScale;
+    if (!FrameFits()) {
+        FFrame.assign(static_cast<std::size_t>(FClient.X) * S * FClient.Y * S, 0);
         FFrameSize = FClient;
+        FFrameScale = S;
     }
-    return {FFrame.data(), FFrameSize.X, FFrameSize.Y, FFrameSize.X};
+    return {FFrame.data(), FFrameSize.X * S, FFrameSize.Y * S, FFrameSize.X * S, {}, S};
 }
 
 void TWaylandWindow::Show(TWaylandBuffer& Buffer, const TRect& R)
 {
+    // A frame painted at another scale is painted again whole before it shows.
+    if (FFrameScale != FScale) return;
     const TRect C = R.Intersection({0, 0, FFrameSize.X, FFrameSize.Y});
     if (C.IsEmpty()) return;
     const TFrameBuffer To = Buffer.Pixels();
     const TPoint Origin = ClientOrigin();
-    const int S = FScale;
-    for (int Y = C.Top; Y < C.Bottom; ++Y) {
-        const std::uint32_t* From = FFrame.data() + static_cast<std::size_t>(Y) * FFrameSize.X;
-        std::uint32_t* Row = To.Pixels + static_cast<std::ptrdiff_t>((Origin.Y + Y) * S) * To.Stride;
-        std::uint32_t* Out = Row + (Origin.X + C.Left) * S;
-        if (S == 1) {
-            for (int X = C.Left; X < C.Right; ++X) *Out++ = From[X] | 0xFF000000;
-            continue;
-        }
-        for (int X = C.Left; X < C.Right; ++X) Out = std::fill_n(Out, S, From[X] | 0xFF000000);
-        // The other rows of this one's scale are copies of it.
-        const std::size_t Bytes = static_cast<std::size_t>(C.Width()) * S * 4;
-        for (int Copy = 1; Copy < S; ++Copy)
-            std::memcpy(Row + static_cast<std::ptrdiff_t>(Copy) * To.Stride + (Origin.X + C.Left) * S,
-                        Row + (Origin.X + C.Left) * S, Bytes);
+    const int S = FScale, Stride = FFrameSize.X * S;
+    for (int Y = C.Top * S; Y < C.Bottom * S; ++Y) {
+        const std::uint32_t* From = FFrame.data() + static_cast<std::ptrdiff_t>(Y) * Stride + C.Left * S;
+        std::uint32_t* Out =
+            To.Pixels + static_cast<std::ptrdiff_t>(Origin.Y * S + Y) * To.Stride + (Origin.X + C.Left) * S;
+        for (int X = 0; X < C.Width() * S; ++X) Out[X] = From[X] | 0xFF000000;
     }
 }
 
@@ -387,8 +382,9 @@ TWaylandBuffer* TWaylandWindow::Ready()
 
 void TWaylandWindow::Present(std::span<const TRect> Rects)
 {
-    // A frame of another shape than the window's now is painted again whole: nothing of it shows.
-    if (FFrameSize != FClient || FFrame.empty()) return;
+    // A frame of another shape or scale than the window's now is painted again whole: nothing of
+    // it shows.
+    if (!FrameFits()) return;
     const TPoint Origin = ClientOrigin();
     for (const TRect& R : Rects) {
         TRect C = R.Intersection({0, 0, FClient.X, FClient.Y});
@@ -407,8 +403,8 @@ void TWaylandWindow::Commit()
 {
     if (!FConfigured || (FFrameCallback && !FAckPending)) return;
     if (FUncommitted) {
-        // A frame of another shape than the window's is painted again whole before it shows.
-        if (FFrameSize != FClient || FFrame.empty()) return;
+        // A frame of another shape or scale than the window's is painted again whole before it shows.
+        if (!FrameFits()) return;
         TWaylandBuffer* Buffer = Ready();
         // While the compositor holds both, its release brings the loop back here.
         if (!Buffer) return;

@@ -1,5 +1,5 @@
-// A top-level Wayland surface. The board is painted at its own size into a frame of the window's,
-// and shown through two shared-memory buffers at the output's scale, used in turn: one may be
+// A top-level Wayland surface. The board is painted at the output's scale into a frame of the
+// window's, and shown through two shared-memory buffers, used in turn: one may be
 // read by the compositor while the other is written, and each commit waits for the compositor's
 // last frame to be shown. Drawing never waits for a buffer: what is painted while both are held
 // goes with the next commit a release allows.
@@ -102,6 +102,8 @@ private:
     TPoint BufferSize() const;
     // Whether the buffers have the shape and scale the window has now.
     bool BufferFits() const;
+    // Whether the board's frame has them, so what is painted in it can show.
+    bool FrameFits() const;
     // The client area of a window geometry of this logical size.
     TPoint ClientFor(TPoint Geometry) const;
     // A buffer the compositor does not hold, brought up to date with the frame and the title bar
@@ -128,8 +130,9 @@ private:
     bool FConfigured = false;
     bool FActivated = false;
     TPoint FClient;                     // logical pixels, as the board has them
-    std::vector<std::uint32_t> FFrame;  // the board's pixels
+    std::vector<std::uint32_t> FFrame;  // the board's pixels, at FFrameScale buffer pixels to one
     TPoint FFrameSize;                  // as painted: the client's size when the board last painted
+    int FFrameScale = 1;
 
     // What the compositor's configure sequence says, applied at its xdg_surface.configure.
     struct TState {

@@ -255,52 +255,19 @@ bool TWin32AccessibleClient::Answer(HWND Window, TWinControl* Content, WPARAM WP
 namespace {
 
 // One form, listened to from the first paint on.
-class TWin32FormListener : public TAccessibleObserver {
+class TWin32FormListener : public TAccessibleForm {
 public:
-    explicit TWin32FormListener(TForm& Form) : FForm(&Form)
-    {
-        FMoved.resize(static_cast<std::size_t>(Form.ControlCount()));
-        Form.SetAccessibleObserver(this);
-    }
-    ~TWin32FormListener() override
-    {
-        if (FForm) FForm->SetAccessibleObserver(nullptr);
-    }
-    TWin32FormListener(const TWin32FormListener&) = delete;
-    TWin32FormListener& operator=(const TWin32FormListener&) = delete;
-
-    void BoundsChanged(TControl& Control) override
-    {
-        const int Index = FForm->IndexOf(&Control);
-        if (Index < 0) return;
-        const auto I = static_cast<std::size_t>(Index);
-        if (I >= FMoved.size()) FMoved.resize(I + 1);
-        FMoved[I] = 1;
-        FAnyMoved = true;
-    }
-    void ChildrenMoved() override { FAllMoved = FAnyMoved = true; }
+    using TAccessibleForm::TAccessibleForm;
     void ActiveChanged(bool) override {}  // the system tells of its windows' activation itself
-    void Painted() override
-    {
-        if (!FAnyMoved) return;
-        auto* Window = dynamic_cast<TWin32Window*>(FForm->Window());
-        for (std::size_t I = 0; I < FMoved.size(); ++I) {
-            if (Window && (FAllMoved || FMoved[I]))
-                NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, Window->Handle(), OBJID_CLIENT, static_cast<LONG>(I + 1));
-            FMoved[I] = 0;
-        }
-        FAnyMoved = FAllMoved = false;
-    }
-    void FormDestroyed() override
-    {
-        FForm->SetAccessibleObserver(nullptr);
-        FForm = nullptr;
-    }
 
 private:
-    TForm* FForm;
-    std::vector<std::uint8_t> FMoved;  // by child index: moved since the last paint
-    bool FAnyMoved = false, FAllMoved = false;
+    void TellMoved(std::span<const int> Children) override
+    {
+        auto* Window = dynamic_cast<TWin32Window*>(Form()->Window());
+        if (!Window) return;
+        for (const int I : Children)
+            NotifyWinEvent(EVENT_OBJECT_LOCATIONCHANGE, Window->Handle(), OBJID_CLIENT, static_cast<LONG>(I) + 1);
+    }
 };
 
 class TWin32Accessibility : public TAccessibility {

@@ -226,6 +226,19 @@ TEST_F(AccessibleBoard, WhatLiesUnderAPointIsTheTileTheMouseWouldTake)
     ExpectCleanClose();
 }
 
+TEST_F(AccessibleBoard, WhatItDoesNotAnswerComesBackAsAnErrorThatSaysWhy)
+{
+    const std::vector<std::string> Out = FDesktop->Client({"errors", Pid()});
+    const std::vector<std::string> Want = {
+        "get org.freedesktop.DBus.Error.UnknownProperty no property NoSuch on org.a11y.atspi.Accessible",
+        "set org.freedesktop.DBus.Error.PropertyReadOnly org.a11y.atspi.Accessible.Name cannot be set",
+        "object org.freedesktop.DBus.Error.UnknownObject no such object",
+        "method org.freedesktop.DBus.Error.UnknownMethod org.a11y.atspi.Accessible.NoSuchMethod is not answered here",
+    };
+    EXPECT_EQ(Out, Want) << Joined(Out);
+    ExpectCleanClose();
+}
+
 // The watcher's lines, once it has ended.
 std::vector<std::string> Finish(pid_t Watcher, const std::string& Output)
 {

@@ -180,4 +180,46 @@ TEST_F(WaylandHostTest, AConfigureThatComesWhileTheCompositorHoldsBothBuffersWai
         << Face.Left << ", " << Face.Top << ") to (" << Face.Right << ", " << Face.Bottom << ")";
 }
 
+// Each buffer, when it is given to the compositor again, holds what was painted while the other was
+// shown. weston draws again from the buffer shown what the pointer leaves: a mark missing from that
+// buffer goes from the screen where the pointer passed over it.
+TEST_F(WaylandHostTest, EachBufferGivenAgainHoldsWhatWasPaintedWhileTheOtherWasShown)
+{
+    constexpr std::uint32_t First = 0xCC2222, Second = 0x22AA44;
+    auto Mark = [&](const TRect& R, std::uint32_t Colour) {
+        TFrameBuffer F = Board->Frame(R);
+        for (int Y = R.Top; Y < R.Bottom; ++Y)
+            for (int X = R.Left; X < R.Right; ++X) F.Pixels[static_cast<std::ptrdiff_t>(Y) * F.Stride + X] = Colour;
+        Board->Present({&R, 1});
+    };
+    auto Settle = [&] {
+        int Rounds = 0;
+        Until([&] { return ++Rounds == 20; });
+    };
+    auto Count = [&](const TRect& R, std::uint32_t Colour) {
+        XImage* X = XGetImage(Input, DefaultRootWindow(Input), Shown.Left + R.Left, Shown.Top + R.Top,
+                              static_cast<unsigned>(R.Width()), static_cast<unsigned>(R.Height()), AllPlanes, ZPixmap);
+        int N = 0;
+        for (int Y = 0; Y < R.Height(); ++Y)
+            for (int Col = 0; Col < R.Width(); ++Col) N += (XGetPixel(X, Col, Y) & 0xFFFFFF) == Colour;
+        XDestroyImage(X);
+        return N;
+    };
+    const TRect FirstMark{40, 40, 80, 80}, SecondMark{160, 40, 200, 80};
+    Settle();
+    Mark(FirstMark, First);  // into the buffer not shown
+    Settle();
+    Mark(SecondMark, Second);  // into the one shown before, which has not had the first mark
+    Settle();
+    ASSERT_EQ(Count(SecondMark, Second), 40 * 40) << "the second mark did not show";
+    for (int Step = 0; Step <= 8; ++Step) {
+        e2e::MoveTo(Input, Shown.Left + FirstMark.Left + Step * 5, Shown.Top + FirstMark.Top + Step * 5);
+        Settle();
+    }
+    e2e::MoveTo(Input, 5, 5);
+    Settle();
+    EXPECT_EQ(Count(FirstMark, First), 40 * 40) << "the buffer shown now lacks the mark painted before it";
+    EXPECT_EQ(Count(SecondMark, Second), 40 * 40);
+}
+
 }  // namespace

@@ -2,11 +2,22 @@
 // compositor without input devices is no place to run on.
 #include "WaylandBoard.h"
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "GlyphReference.h"
 #include "Pointer.h"
 #include "Program.h"
+#include "XServer.h"
 
 namespace e2e {
 namespace {
@@ -296,6 +307,57 @@ protected:
     void SetUp() override { Start(OnWayland(2)); }
 };
 
+// Each letter the board shows, of a colour that stands out from the form's, is the form's font
+// (24 points at 96 dpi) rendered by FreeType itself at Scale times its 32 pixels, to within a
+// little of the blend's rounding: a letter drawn at 32 pixels and shown Scale x Scale to a pixel
+// is as far from it as another letter is. The rows compared are a tile's own, clear of the tail
+// of the letter above (Д, Ц, Щ) and of the accent of the one below (Й), which reaches up to that
+// tile's top.
+struct LetterCheck {
+    int Compared = 0;
+    double Worst = 0;
+    std::string Report;
+    bool Good() const { return Compared >= 2 && Worst < 3.0; }
+};
+
+LetterCheck CheckLetters(const Image& Shot, int Scale)
+{
+    static std::map<int, std::unique_ptr<GlyphReference>> References;
+    auto& Reference = References[Scale];
+    if (!Reference) Reference = std::make_unique<GlyphReference>("MS Sans Serif", 32 * Scale);
+    LetterCheck Check;
+    for (int N = 1; N <= tiles::Count && Check.Compared < 4; ++N) {
+        const int Top = tiles::Top(N);
+        const Rect Area{(tiles::Left - 2) * Scale, (Top + 9) * Scale, (tiles::Left + 50) * Scale, (Top + 30) * Scale};
+        const std::optional<std::uint32_t> Ink = InkColour(Shot, Area);
+        if (!Ink) {
+            Check.Report += "no letter on tile " + std::to_string(N) + "; ";
+            Check.Worst = 255;
+            continue;
+        }
+        int Spread = 0;
+        for (int S : {16, 8, 0})
+            Spread = std::max(Spread, std::abs(int(*Ink >> S & 0xFF) - int(Background >> S & 0xFF)));
+        if (Spread < 96) continue;  // too near the form's colour to read its coverage back
+        ++Check.Compared;
+        const GlyphReference::Match M =
+            Reference->Best(Shot, Area, {tiles::Left * Scale, Top * Scale}, *Ink, Background);
+        Check.Worst = std::max(Check.Worst, M.Mismatch);
+        std::ostringstream Line;
+        Line << "tile " << N << ": nearest U+" << std::hex << unsigned(M.Letter) << std::dec << ", off by "
+             << M.Mismatch << " in 255 on average; ";
+        Check.Report += Line.str();
+    }
+    return Check;
+}
+
+void ExpectLettersRenderedAt(const Image& Shot, int Scale)
+{
+    const LetterCheck Check = CheckLetters(Shot, Scale);
+    EXPECT_TRUE(Check.Good()) << "the letters are not the font's at " << 32 * Scale << " pixels (" << Check.Compared
+                              << " compared): " << Check.Report;
+}
+
 // At scale 2 the board is the board at twice the pixels: the tiles' places as well as their
 // glyphs, and the pointer's offsets in logical pixels, so a drag keeps the grabbed point under it.
 TEST_F(LetterBoardOnScaledWayland, EveryTileHoldsItsLetterAtTwiceThePixelsAndDragsByThePointer)
@@ -310,6 +372,7 @@ TEST_F(LetterBoardOnScaledWayland, EveryTileHoldsItsLetterAtTwiceThePixelsAndDra
     EXPECT_TRUE(All(Before, {200, 0, 2 * ClientW, 2 * ClientH}, Background)) << "ink beside the column of letters";
     Rect Ink = InkBox(Before, Twice(OwnBand(1)));
     EXPECT_GE(Ink.Bottom - Ink.Top, 40) << "tile 1's letter is not at twice its height";
+    ExpectLettersRenderedAt(Before, 2);
 
     Point G{(Ink.Left + Ink.Right) / 2, 40};
     B().MoveTo(G.X, G.Y);
@@ -322,6 +385,184 @@ TEST_F(LetterBoardOnScaledWayland, EveryTileHoldsItsLetterAtTwiceThePixelsAndDra
             Moved);
     EXPECT_TRUE(Moved) << "tile 1 did not follow the pointer by (+300, +200) buffer pixels";
     EXPECT_EQ(Stderr(), "");
+}
+
+// weston with two outputs side by side, X1 of scale 1 and X2 of scale 2 to its right, each an X
+// window of the Xvfb: X2's is moved to stand beside X1's, so the root shows the outputs as weston
+// lays them out, and a pointer that crosses from one X window to the other crosses between them.
+class LetterBoardOnTwoOutputs : public ::testing::Test {
+protected:
+    static constexpr int X2Left = WaylandBoard::OutputW;  // on the root, and logical
+    void SetUp() override
+    {
+        Server = std::make_unique<XServer>(XServerOptions{X2Left + 2 * OutputW, 2 * OutputH});
+        D = XOpenDisplay(Server->DisplayName().c_str());
+        ASSERT_NE(D, nullptr);
+        ASSERT_TRUE(HasXTest(D));
+        Compositor = std::make_unique<Weston>(Server->DisplayName(), 1, 2);
+        const Window X2 = WestonWindow(2 * OutputW);
+        ASSERT_NE(X2, None) << "weston made no window for its second output";
+        XMoveWindow(D, X2, X2Left, 0);
+        XSync(D, False);
+        // weston takes XTEST's pointer once it comes into its window from outside (below X1); the
+        // window opens on the output the pointer is on.
+        MoveTo(D, 500, OutputH + 100);
+        MoveTo(D, 500, 600);
+        Board = std::make_unique<Program>(ProgramEnvironment(Compositor->ClientEnvironment()));
+    }
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            // Beside the others' screenshots: in the suite's build folder.
+            std::error_code Ignored;
+            const auto Dir = std::filesystem::current_path(Ignored) / "artifacts";
+            std::filesystem::create_directories(Dir, Ignored);
+            const std::string File = (Dir / "LetterBoardOnTwoOutputs.root.ppm").string();
+            SavePpm(Root(), File);
+            std::cerr << "[ e2e ] the root in " << File << "\n";
+            std::cerr << "[ e2e ] weston:\n"
+                      << Compositor->Log() << "\n[ e2e ] the program's stderr:\n"
+                      << (Board ? Board->Stderr() : "") << "\n";
+        }
+        Board.reset();
+        Compositor.reset();
+        if (D) XCloseDisplay(D);
+    }
+
+    // weston's X window of an output this many root pixels wide.
+    Window WestonWindow(int Width) const
+    {
+        const auto Deadline = std::chrono::steady_clock::now() + milliseconds(5000 * SlowFactor);
+        do {
+            Window Root, Parent, *Children = nullptr;
+            unsigned Count = 0;
+            Window Found = None;
+            if (XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count)) {
+                for (unsigned I = 0; I < Count && Found == None; ++I) {
+                    XWindowAttributes A;
+                    if (XGetWindowAttributes(D, Children[I], &A) && A.width == Width) Found = Children[I];
+                }
+                if (Children) XFree(Children);
+            }
+            if (Found != None) return Found;
+            std::this_thread::sleep_for(milliseconds(20));
+        } while (std::chrono::steady_clock::now() < Deadline);
+        return None;
+    }
+
+    Image Root() const { return GrabArea(D, {0, 0, X2Left + 2 * OutputW, 2 * OutputH}); }
+
+    // Waits for the board's face to show whole, at the size of the output of that scale, and for
+    // its letters to be the font's at that scale; the face on the root. By its width and bottom:
+    // the bar, lit under the pointer, may show some of the form's colour above the face.
+    Rect ShownAt(int Scale, LetterCheck& Letters)
+    {
+        const auto Deadline = std::chrono::steady_clock::now() + milliseconds(5000 * SlowFactor);
+        Rect Face;
+        do {
+            const Rect F = FaceOf(Root());
+            Letters = {};
+            Face = F;
+            if (F.Right - F.Left == ClientW * Scale && F.Bottom - F.Top >= ClientH * Scale) {
+                Face.Top = F.Bottom - ClientH * Scale;
+                Letters = CheckLetters(GrabArea(D, Face), Scale);
+                if (Letters.Good()) return Face;
+            } else {
+                Letters.Report = "no face of " + std::to_string(ClientW * Scale) + " x " +
+                                 std::to_string(ClientH * Scale) + " on the root";
+            }
+            std::this_thread::sleep_for(milliseconds(50));
+        } while (std::chrono::steady_clock::now() < Deadline);
+        return Face;
+    }
+
+    // Drags the window by its title bar from a point of the root to another, in steps a hand
+    // makes; there, steps on the spot until Arrived holds of the root, for a compositor's move
+    // follows only the motions after the program asked for it.
+    bool DragBar(Point From, Point To, const std::function<bool(const Image&)>& Arrived)
+    {
+        MoveTo(D, From.X - 10, From.Y);
+        MoveTo(D, From.X, From.Y);
+        std::this_thread::sleep_for(milliseconds(100));
+        Press(D);
+        for (int I = 1; I <= 20; ++I) {
+            MoveTo(D, From.X + (To.X - From.X) * I / 20, From.Y + (To.Y - From.Y) * I / 20);
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        const auto Deadline = std::chrono::steady_clock::now() + milliseconds(5000 * SlowFactor);
+        bool Met = false;
+        while (!(Met = Arrived(Root())) && std::chrono::steady_clock::now() < Deadline) {
+            MoveTo(D, To.X + 1, To.Y);
+            MoveTo(D, To.X, To.Y);
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        Release(D);
+        return Met;
+    }
+
+    // Moves the window from the output it is wholly on to the other, by its title bar. X keeps a
+    // held button's motion in the window it went down in, so weston's drag stops at the edge of
+    // that output's window: the window is dragged until some of it shows across the edge, and
+    // then by the part of its bar there.
+    void MoveToOtherOutput(bool ToX2)
+    {
+        const Rect X1{0, 0, OutputW, OutputH}, X2{X2Left, 0, X2Left + 2 * OutputW, 2 * OutputH};
+        const Rect& There = ToX2 ? X2 : X1;
+        const int From = ToX2 ? 1 : 2, To = ToX2 ? 2 : 1;
+        // The part of the face on the other output, on the root.
+        auto PartThere = [&](const Image& R) {
+            Image Sub{There.Right - There.Left, There.Bottom - There.Top, {}};
+            for (int Y = There.Top; Y < There.Bottom; ++Y)
+                for (int X = There.Left; X < There.Right; ++X) Sub.Pixels.push_back(R.At(X, Y));
+            const Rect F = FaceOf(Sub);
+            return F.Empty() ? F : Rect{F.Left + There.Left, F.Top, F.Right + There.Left, F.Bottom};
+        };
+        const Rect Face = FaceOf(Root());
+        const Point Grip{Face.Left + 150 * From, Face.Top - 12 * From};
+        // 20 logical pixels short of the edge, with the window's right end or left end across it.
+        const Point Edge{ToX2 ? X2Left - 20 : X2Left + 2 * 20, Grip.Y};
+        ASSERT_TRUE(DragBar(Grip, Edge, [&](const Image& R) {
+            return PartThere(R).Right - PartThere(R).Left > 60 * To;
+        })) << "the window did not reach across the edge of its output";
+        const Rect Part = PartThere(Root());
+        const Point Grip2{Part.Left + 40 * To, Part.Top - 12 * To};
+        const Point Far{Grip2.X + (ToX2 ? 2 * 250 : -450), Grip2.Y};
+        // By its width: the bar, held, may show some of the form's colour above the face.
+        ASSERT_TRUE(DragBar(Grip2, Far, [&](const Image& R) {
+            const Rect F = FaceOf(R);
+            return F.Right - F.Left == ClientW * To && F.Bottom - F.Top >= ClientH * To;
+        })) << "the window did not come wholly onto the other output";
+    }
+
+    std::unique_ptr<XServer> Server;
+    Display* D = nullptr;
+    std::unique_ptr<Weston> Compositor;
+    std::unique_ptr<Program> Board;
+};
+
+// The window is drawn at the scale of the output it is on: dragged from X1 onto X2 its buffer
+// becomes one of scale 2 and its letters the font's at 64 pixels, not 32 pixels shown twice as
+// large; dragged back, 32 pixels again, not 64 shown at half.
+TEST_F(LetterBoardOnTwoOutputs, DraggedToAnOutputOfAnotherScaleTheBoardIsDrawnAtThatScale)
+{
+    LetterCheck Letters;
+    Rect Face = ShownAt(1, Letters);
+    ASSERT_EQ(Face.Right - Face.Left, ClientW) << "the board did not show on the first output, of scale 1";
+    ASSERT_LE(Face.Right, X2Left) << "the board did not open on the first output";
+    ASSERT_TRUE(Letters.Good()) << "at scale 1: " << Letters.Report;
+
+    MoveToOtherOutput(true);
+    Face = ShownAt(2, Letters);
+    ASSERT_EQ(Face.Right - Face.Left, 2 * ClientW) << "the board is not wholly on the output of scale 2";
+    EXPECT_GE(Face.Left, X2Left);
+    EXPECT_TRUE(Letters.Good()) << "on the output of scale 2: " << Letters.Report;
+
+    MoveToOtherOutput(false);
+    Face = ShownAt(1, Letters);
+    ASSERT_EQ(Face.Right - Face.Left, ClientW) << "the board is not wholly back on the output of scale 1";
+    EXPECT_LE(Face.Right, X2Left);
+    EXPECT_TRUE(Letters.Good()) << "back on the output of scale 1: " << Letters.Report;
+    EXPECT_EQ(Board->Stderr(), "");
 }
 
 // A compositor with no input devices offers no seat: the program says so and ends, never runs

@@ -33,6 +33,7 @@ add_executable(wine_e2e_tests
   WineAccessibilityTest.cpp
   ${support}/Process.cpp ${support}/XServer.cpp ${support}/XWindow.cpp ${support}/Screenshot.cpp ${support}/ShotLog.cpp
   ${support}/Pointer.cpp ${support}/Board.cpp ${support}/XBoard.cpp ${support}/WineBoard.cpp
+  ${support}/WinePrefix.cpp
   # The icon file decoded as the layer decodes it, to hold Wine's icon to.
   ${source_root}/platform/IconImage.cpp)
 target_include_directories(wine_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${support} ${source_root})

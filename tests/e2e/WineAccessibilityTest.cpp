@@ -33,7 +33,7 @@ protected:
     {
         std::vector<std::string> Argv = {WineCommand(), MSAA_CLIENT_EXE};
         Argv.insert(Argv.end(), Args.begin(), Args.end());
-        pid_t Pid = Spawn(Argv, WineEnvironment(DisplayString(FDisplay), Locale()), FDir.File("client.txt"),
+        pid_t Pid = Spawn(Argv, WineEnvironment(DisplayString(FDisplay), Locale(), Prefix()), FDir.File("client.txt"),
                           FDir.File("client.err"));
         if (!WaitForExit(Pid, std::chrono::milliseconds(30000))) EndProcess(Pid, false);
         std::vector<std::string> Lines;
@@ -152,7 +152,7 @@ TEST_F(AccessibleWineBoard, ADraggedTileRaisesLocationChangeAtMostOncePerStep)
     TempDir Watch;
     const std::string Output = Watch.File("events.txt");
     pid_t Watcher = Spawn({WineCommand(), MSAA_CLIENT_EXE, "watch", "1.5"},
-                          WineEnvironment(DisplayString(FDisplay), Locale()), Output, Output + ".err");
+                          WineEnvironment(DisplayString(FDisplay), Locale(), Prefix()), Output, Output + ".err");
     bool Ready = false;
     for (int Try = 0; Try < 300 && !Ready; ++Try) {
         Ready = ReadFile(Output).find("ready") != std::string::npos;

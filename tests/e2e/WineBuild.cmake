@@ -1,6 +1,7 @@
 # The end-to-end tests of the Windows build are Linux programs (X11, XTEST): the cross build makes
 # them with the build machine's compiler, as a project of its own (Wine.cmake), and runs them in
-# the run's Wine (the fixture `wine`), each test with its own Xvfb.
+# copies of the run's Wine prefix (the fixture `wine`), each test's program with its own Xvfb and
+# its own wineserver (tests/support/WinePrefix.h).
 include(ExternalProject)
 
 set(wine_e2e_dir ${CMAKE_CURRENT_BINARY_DIR}/wine)
@@ -38,10 +39,6 @@ foreach(line IN LISTS lines)
     add_test(\${name} \"\${program}\" \"--gtest_filter=\${suite}.*\")
     set_tests_properties(\${name} PROPERTIES FIXTURES_REQUIRED wine LABELS \"windows;e2e\" TIMEOUT 300
       ENVIRONMENT \"\${environment}\" WORKING_DIRECTORY [==[${wine_e2e_dir}]==])
-    # Its MSAA client finds the board by its title, among every Wine program of the run: alone.
-    if(suite STREQUAL \"AccessibleWineBoard\")
-      set_tests_properties(\${name} PROPERTIES RUN_SERIAL TRUE)
-    endif()
   endif()
 endforeach()
 ")

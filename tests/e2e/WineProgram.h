@@ -17,6 +17,7 @@
 
 #include "Process.h"
 #include "Screenshot.h"
+#include "WinePrefix.h"
 #include "XServer.h"
 
 namespace e2e {
@@ -27,7 +28,8 @@ constexpr std::chrono::milliseconds ProgramCloseTimeout{5000 * SlowFactor};
 
 class WineProgram {
 public:
-    // Starts Argv (the first a Windows program's path) in Prefix (empty: the run's own).
+    // Starts Argv (the first a Windows program's path) in Prefix (empty: a copy of the run's of
+    // its own, see PrefixCopy).
     WineProgram(const std::vector<std::string>& Argv, const std::string& Prefix = {});
     ~WineProgram();  // ends the program if it still runs
 
@@ -42,22 +44,10 @@ public:
 private:
     TempDir FDir;
     std::unique_ptr<XServer> FServer;
+    // After the server: the prefix's programs and its wineserver end before their display does.
+    std::unique_ptr<PrefixCopy> FOwnPrefix;
     Display* FDisplay = nullptr;
     pid_t FPid = -1;
-};
-
-// A copy of the run's prefix whose registry a test may change, with a wineserver of its own; it
-// shares the run's drive C. Removed, and its wineserver ended, when it goes.
-class PrefixCopy {
-public:
-    PrefixCopy();
-    ~PrefixCopy();
-    const std::string& Path() const { return FPath; }
-    // Sets a string value of the user's registry, before any program of this prefix has started.
-    void SetUserValue(const std::string& Key, const std::string& Name, const std::string& Value);
-
-private:
-    std::string FPath;
 };
 
 }  // namespace e2e

@@ -5,7 +5,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 
 def find_app(pid, timeout):
@@ -94,6 +94,52 @@ def watch(app, quiet):
     print("done", flush=True)
 
 
+def errors(pid):
+    """Calls the program answers with an error, straight on the accessibility bus: one line each,
+    the error's name and its message."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+
+    def call(name, path, interface, member, args=None, reply=None):
+        return bus.call_sync(name, path, interface, member, args, reply and GLib.VariantType(reply),
+                             Gio.DBusCallFlags.NONE, 5000, None)
+
+    names = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames").unpack()[0]
+    program = None
+    for name in names:
+        if name.startswith(":"):
+            try:
+                owner = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,))).unpack()[0]
+            except GLib.Error:
+                continue
+            if owner == pid:
+                program = name
+    if program is None:
+        print("the program is not on the accessibility bus")
+        return
+    root = "/org/a11y/atspi/accessible/root"
+    for what, path, interface, member, args in (
+            ("get", root, "org.freedesktop.DBus.Properties", "Get",
+             GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "NoSuch"))),
+            ("set", root, "org.freedesktop.DBus.Properties", "Set",
+             GLib.Variant("(ssv)", ("org.a11y.atspi.Accessible", "Name", GLib.Variant("s", "x")))),
+            ("object", "/org/a11y/atspi/accessible/99", "org.a11y.atspi.Accessible", "GetRole", None),
+            ("method", root, "org.a11y.atspi.Accessible", "NoSuchMethod", None)):
+        try:
+            call(program, path, interface, member, args)
+            print("%s answered" % what)
+        except GLib.Error as e:
+            remote = Gio.DBusError.get_remote_error(e)
+            # GLib puts the error's name before the text that came with it.
+            text = e.message.split(": ", 1)[1] if e.message.startswith("GDBus.Error:") else e.message
+            print("%s %s %s" % (what, remote, text))
+
+
 def main():
     command, pid = sys.argv[1], int(sys.argv[2])
     timeout = float(sys.argv[3]) if command == "tree" and len(sys.argv) > 3 else 10
@@ -107,6 +153,8 @@ def main():
         at(app, int(sys.argv[3]), int(sys.argv[4]))
     elif command == "watch":
         watch(app, float(sys.argv[3]))
+    elif command == "errors":
+        errors(pid)
     else:
         print("unknown command " + command)
         return 2

@@ -5,9 +5,6 @@
 #ifndef LETTERBOARD_EXE
 #error "LETTERBOARD_EXE must name the program under test"
 #endif
-#ifndef TEST_LSAN_SUPPRESSIONS
-#error "TEST_LSAN_SUPPRESSIONS must name the LeakSanitizer suppressions file"
-#endif
 
 namespace e2e {
 
@@ -27,12 +24,8 @@ std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& Add)
     const char* Asan = std::getenv("ASAN_OPTIONS");
     std::vector<std::string> All = Add;
     All.push_back(std::string("ASAN_OPTIONS=") + (Asan && *Asan ? std::string(Asan) + ":" : "") + "detect_leaks=1");
-    const char* Lsan = std::getenv("LSAN_OPTIONS");
-    All.push_back(std::string("LSAN_OPTIONS=") + (Lsan && *Lsan ? std::string(Lsan) + ":" : "") +
-                  "suppressions=" TEST_LSAN_SUPPRESSIONS ":print_suppressions=0");
     // No inherited session bus either: a test that wants one gives its own, which replaces any other.
-    std::vector<std::string> Remove = {"DISPLAY", "WAYLAND_DISPLAY", "ASAN_OPTIONS", "LSAN_OPTIONS",
-                                       "DBUS_SESSION_BUS_ADDRESS"};
+    std::vector<std::string> Remove = {"DISPLAY", "WAYLAND_DISPLAY", "ASAN_OPTIONS", "DBUS_SESSION_BUS_ADDRESS"};
     for (const std::string& Entry : Add) Remove.push_back(Entry.substr(0, Entry.find('=')));
     return EnvironmentWithout(Remove, All);
 }

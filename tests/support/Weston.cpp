@@ -1,5 +1,6 @@
 #include "Weston.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +18,7 @@ constexpr auto ReadyTimeout = std::chrono::seconds(10);
 
 }  // namespace
 
-Weston::Weston(const std::string& XDisplay, int Scale)
+Weston::Weston(const std::string& XDisplay, int Scale, int SecondScale)
 {
     // A plain background and no panel, so the board's face is the only one of its colour; no
     // screen blanking while a slow test runs.
@@ -25,6 +26,9 @@ Weston::Weston(const std::string& XDisplay, int Scale)
         std::ofstream Ini(FDir.File("weston.ini"));
         Ini << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff203040\nbackground-image=/nonexistent\n"
                "panel-position=none\nlocking=false\nanimation=none\nstartup-animation=none\n";
+        // The x11 back end names its outputs X1, X2, ... and lays them out left to right.
+        if (SecondScale > 0)
+            Ini << "[output]\nname=X1\nscale=" << Scale << "\n[output]\nname=X2\nscale=" << SecondScale << "\n";
     }
     chmod(FDir.Path().c_str(), 0700);  // libwayland refuses a runtime directory others can read
     std::vector<std::string> Argv = {"/usr/bin/weston", "--socket=" + std::string(Socket), "--idle-time=0",
@@ -35,8 +39,11 @@ Weston::Weston(const std::string& XDisplay, int Scale)
         Argv.insert(Argv.end(), {"--backend=headless-backend.so"});
     } else {
         // Software rendering: the same pixels as its GL renderer gives, without a GL stack to load.
-        Argv.insert(Argv.end(), {"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768",
-                                 "--scale=" + std::to_string(Scale)});
+        Argv.insert(Argv.end(), {"--backend=x11-backend.so", "--use-pixman", "--width=1024", "--height=768"});
+        if (SecondScale > 0)
+            Argv.push_back("--output-count=2");
+        else
+            Argv.push_back("--scale=" + std::to_string(Scale));
         Env.push_back("DISPLAY=" + XDisplay);
     }
     if (access(Argv[0].c_str(), X_OK) != 0)
@@ -55,6 +62,10 @@ Weston::Weston(const std::string& XDisplay, int Scale)
 }
 
 Weston::~Weston() { EndProcess(FPid, true); }
+
+void Weston::Stop() { kill(FPid, SIGSTOP); }
+
+void Weston::Continue() { kill(FPid, SIGCONT); }
 
 std::vector<std::string> Weston::ClientEnvironment() const
 {

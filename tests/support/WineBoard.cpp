@@ -26,24 +26,27 @@ std::string WineCommand()
     return "/usr/bin/wine";
 }
 
-std::vector<std::string> WineEnvironment(const std::string& DisplayName, const std::string& Locale)
+std::vector<std::string> WineEnvironment(const std::string& DisplayName, const std::string& Locale,
+                                         const std::string& Prefix)
 {
-    // The prefix is the run's, made once by the test fixture; without it each start would make one.
-    const char* Prefix = std::getenv("WINEPREFIX");
-    EXPECT_TRUE(Prefix && *Prefix) << "WINEPREFIX is not set: run these tests through ctest";
-    std::vector<std::string> Add = {"WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=", "LANG=" + Locale,
-                                    "LC_ALL=" + Locale, "DISPLAY=" + DisplayName};
-    return EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE"}, Add);
+    std::vector<std::string> Add = {"WINEPREFIX=" + Prefix, "WINEDEBUG=-all",   "WINEDLLOVERRIDES=mscoree,mshtml=",
+                                    "LANG=" + Locale,       "LC_ALL=" + Locale, "DISPLAY=" + DisplayName};
+    return EnvironmentWithout({"WINEPREFIX", "DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE"}, Add);
+}
+
+WineChild::WineChild(const std::string& Exe, const std::string& DisplayName, const std::string& Locale)
+    : Child({WineCommand(), Exe}, WineEnvironment(DisplayName, Locale, Path()))
+{
 }
 
 XLaunch WineOnX(const std::string& Exe, const std::string& Locale)
 {
     XLaunch L;
     L.Start = [Exe, Locale](const std::string& DisplayName) {
-        return std::make_unique<Child>(std::vector<std::string>{WineCommand(), Exe},
-                                       WineEnvironment(DisplayName, Locale));
+        return std::make_unique<WineChild>(Exe, DisplayName, Locale);
     };
-    // Wine starts slowly, and its close goes through the system's own messages.
+    // Wine starts slowly (the more so in a wineserver of its own), and its close goes through
+    // the system's own messages.
     L.WindowTimeout = milliseconds(20000);
     L.ReactTimeout = milliseconds(5000);
     L.CloseTimeout = milliseconds(5000);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "WinePrefix.h"
 #include "XBoard.h"
 
 namespace e2e {
@@ -15,14 +16,25 @@ constexpr int WineClientW = 503, WineClientH = 482;
 
 // The environment of a Windows program of this run: its prefix and display, in a locale, which
 // picks Wine's ANSI code page (ru_RU.UTF-8: 1251, en_US.UTF-8: 1252).
-std::vector<std::string> WineEnvironment(const std::string& DisplayName, const std::string& Locale);
+std::vector<std::string> WineEnvironment(const std::string& DisplayName, const std::string& Locale,
+                                         const std::string& Prefix);
 // The wine loader to start programs with.
 std::string WineCommand();
 
 // The Windows program under test.
 const char* WineProgramPath();
 
-// The Windows program Exe on a private Xvfb, in Locale.
+// A Windows program in a prefix, and so a wineserver, of its own.
+class WineChild : private PrefixCopy, public Child {
+public:
+    WineChild(const std::string& Exe, const std::string& DisplayName, const std::string& Locale);
+    // The program ends before its wineserver, which the prefix ends when it goes.
+    ~WineChild() override { Kill(); }
+    // For the other programs a test starts beside it, to meet it in its wineserver.
+    const std::string& Prefix() const { return Path(); }
+};
+
+// The Windows program Exe on a private Xvfb, in Locale, as a WineChild.
 XLaunch WineOnX(const std::string& Exe, const std::string& Locale);
 
 }  // namespace e2e

@@ -11,6 +11,8 @@ class WineBoardTest : public XBoardTest {
 protected:
     XLaunch Launch() const override { return WineOnX(WineProgramPath(), Locale()); }
     virtual std::string Locale() const { return "ru_RU.UTF-8"; }
+    // The board's prefix, where another Windows program of the test meets it.
+    const std::string& Prefix() const { return static_cast<const WineChild&>(B().Process()).Prefix(); }
 };
 
 }  // namespace e2e
