@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -76,7 +77,8 @@ std::string WaylandBoard::WaitShown()
     if (!Shown)
         return "no board of " + std::to_string(ClientW * S) + " x " + std::to_string(ClientH * S) +
                " appeared; the face found spans " + FaceSize();
-    // weston takes XTEST's pointer once the pointer has come into its window from outside.
+    // weston takes XTEST's pointer once the pointer has come into its window from outside, with
+    // no button held: the room beside the output is for this.
     e2e::MoveTo(FDisplay, OutputW * S + 100, OutputH * S + 100);
     Rest();
     return "";
@@ -155,32 +157,43 @@ std::string WaylandBoard::Log() const
 }
 
 // weston draws the pointer into its output, its arrow edged in white (near white, where it scales
-// its own arrow): seen there, weston has taken in the moves that brought it, and the next press
-// goes where it points.
+// its own arrow): brighter than the form's colour and all the board paints on it but the scroll
+// bars' lit edges, which lie above and left of where the tests point. Seen there, weston has taken
+// in the moves that brought it, and the next press goes where it points.
 bool WaylandBoard::PointerShownAt(int X, int Y) const
 {
+    auto Brighter = [](std::uint32_t P) {
+        for (int Shift : {16, 8, 0})
+            if ((P >> Shift & 0xFF) <= (Background >> Shift & 0xFF)) return false;
+        return true;
+    };
     auto Deadline = std::chrono::steady_clock::now() + ReactTimeout;
     do {
         int White = 0;
         ForEachPixel(GrabArea(FDisplay, {X - 2, Y - 2, X + 4, Y + 10}), {0, 0, 6, 12},
-                     [&](int, int, std::uint32_t P) { White += Near(P, 0xFFFFFF, 16); });
+                     [&](int, int, std::uint32_t P) { White += Brighter(P); });
         if (White > 0) return true;
         std::this_thread::sleep_for(milliseconds(10));
     } while (std::chrono::steady_clock::now() < Deadline);
     return false;
 }
 
+// No further than weston's pointer goes: to its output's edge. weston moves its pointer by the
+// steps between the X pointer's events and keeps it on the output; once it has read a press, it
+// also confines the X pointer to its window. An X pointer held past the edge when that comes, late
+// on a busy machine, is brought back to the edge by a step weston takes for a move of its own: its
+// pointer stays that far from X's, and every later press lands beside the point.
 void WaylandBoard::MoveTo(int X, int Y)
 {
-    if (FHeld) return e2e::MoveTo(FDisplay, RootX(X), RootY(Y));
+    const int ToX = std::clamp(RootX(X), 0, OutputW * FScale - 1), ToY = std::clamp(RootY(Y), 0, OutputH * FScale - 1);
+    if (FHeld) return e2e::MoveTo(FDisplay, ToX, ToY);
     Window Root, Child;
     int FromX = 0, FromY = 0, WinX, WinY;
     unsigned Mask;
     XQueryPointer(FDisplay, DefaultRootWindow(FDisplay), &Root, &Child, &FromX, &FromY, &WinX, &WinY, &Mask);
-    for (int I = 1; I <= 5; ++I)
-        e2e::MoveTo(FDisplay, FromX + (RootX(X) - FromX) * I / 5, FromY + (RootY(Y) - FromY) * I / 5);
-    if (OnOutput(RootX(X), RootY(Y))) {
-        EXPECT_TRUE(PointerShownAt(RootX(X), RootY(Y))) << "weston did not show the pointer where it was moved";
+    for (int I = 1; I <= 5; ++I) e2e::MoveTo(FDisplay, FromX + (ToX - FromX) * I / 5, FromY + (ToY - FromY) * I / 5);
+    if (OnOutput(ToX, ToY)) {
+        EXPECT_TRUE(PointerShownAt(ToX, ToY)) << "weston did not show the pointer where it was moved";
     }
 }
 

@@ -33,7 +33,8 @@ public:
     std::string Log() const override;
 
     // weston draws the pointer into its output: with no button held the pointer goes there in a
-    // few steps, as a hand does, and the move is done once weston shows it there.
+    // few steps, as a hand does, and the move is done once weston shows it there. A point off the
+    // output is reached at its edge, where weston's pointer stops.
     void MoveTo(int X, int Y) override;
     void Press() override;
     // Then out of the way of what is compared: beside the board, on the output.
@@ -41,6 +42,7 @@ public:
     void Rest() override;
 
     int Scale() const { return FScale; }
+    Weston& Compositor() const { return *FWeston; }
     // weston's output, at the root's top-left.
     Image Root() const;
     // A rectangle of the root.

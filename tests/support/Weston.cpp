@@ -1,5 +1,6 @@
 #include "Weston.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,10 @@ Weston::Weston(const std::string& XDisplay, int Scale, int SecondScale)
 }
 
 Weston::~Weston() { EndProcess(FPid, true); }
+
+void Weston::Stop() { kill(FPid, SIGSTOP); }
+
+void Weston::Continue() { kill(FPid, SIGCONT); }
 
 std::vector<std::string> Weston::ClientEnvironment() const
 {

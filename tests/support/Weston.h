@@ -25,6 +25,10 @@ public:
     // What a client needs to reach this compositor and no other.
     std::vector<std::string> ClientEnvironment() const;
     std::string Log() const { return ReadFile(FDir.File("weston.log")); }
+    // Stops weston, and lets it go on, as a compositor too busy to read its input for a while:
+    // what the X server sends it meanwhile waits in its connection.
+    void Stop();
+    void Continue();
 
 private:
     TempDir FDir;  // XDG_RUNTIME_DIR: the socket, its lock, weston's configuration
