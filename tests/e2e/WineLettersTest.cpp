@@ -91,29 +91,47 @@ struct TInk {
     }
 };
 
+// How much of Colour a pixel P shows, 0..1 on the line from the form's colour to it; negative off
+// that line: another tile's pixel, or a blend with one.
+double CoverageOf(std::uint32_t P, std::uint32_t Colour)
+{
+    auto Channel = [](std::uint32_t C, int S) { return static_cast<double>((C >> S) & 0xFF); };
+    double Length = 0, Dot = 0;
+    for (int S : {0, 8, 16}) {
+        Length += (Channel(Colour, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
+        Dot += (Channel(P, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
+    }
+    double C = Length > 0 ? std::clamp(Dot / Length, 0.0, 1.0) : 0;
+    double Off = 0;
+    for (int S : {0, 8, 16}) {
+        double D = Channel(P, S) - Channel(Background, S) - C * (Channel(Colour, S) - Channel(Background, S));
+        Off += D * D;
+    }
+    return Off > 24 * 24 ? -1 : C;
+}
+
 TInk InkOf(const Image& Img, const Rect& Area, std::uint32_t Colour)
 {
     TInk Ink{Area, std::vector<double>(static_cast<std::size_t>(Area.Right - Area.Left) * (Area.Bottom - Area.Top)), 0};
-    auto Channel = [](std::uint32_t C, int S) { return static_cast<double>((C >> S) & 0xFF); };
-    double Length = 0;
-    for (int S : {0, 8, 16})
-        Length += (Channel(Colour, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
     ForEachPixel(Img, Area, [&](int X, int Y, std::uint32_t P) {
-        double Dot = 0;
-        for (int S : {0, 8, 16})
-            Dot += (Channel(P, S) - Channel(Background, S)) * (Channel(Colour, S) - Channel(Background, S));
-        double C = Length > 0 ? std::clamp(Dot / Length, 0.0, 1.0) : 0;
-        // Off the line from the form's colour to the ink: another tile's pixel, or a blend with one.
-        double Off = 0;
-        for (int S : {0, 8, 16}) {
-            double D = Channel(P, S) - Channel(Background, S) - C * (Channel(Colour, S) - Channel(Background, S));
-            Off += D * D;
-        }
-        if (Off > 24 * 24) C = -1;
+        double C = CoverageOf(P, Colour);
         Ink.Coverage[static_cast<std::size_t>(Y - Area.Top) * (Area.Right - Area.Left) + (X - Area.Left)] = C;
         if (C > 0) Ink.Sum += C;
     });
     return Ink;
+}
+
+// Leaves the rows from Top to Bottom out, as if hidden: a neighbour's ink there cannot be told
+// from the tile's own by its colour.
+void Hide(TInk& Ink, int Top, int Bottom)
+{
+    const int Width = Ink.Area.Right - Ink.Area.Left;
+    for (int Y = std::max(Top, Ink.Area.Top); Y < std::min(Bottom, Ink.Area.Bottom); ++Y)
+        for (int X = 0; X < Width; ++X) {
+            double& C = Ink.Coverage[static_cast<std::size_t>(Y - Ink.Area.Top) * Width + X];
+            if (C > 0) Ink.Sum -= C;
+            C = -1;
+        }
 }
 
 // How well the ink matches a shape placed at (X, Y), at the best of a few pixels' shift either way
@@ -159,22 +177,28 @@ TEST_P(LettersTest, AreCapitalsOfTheLocalesCodePage)
         Expected.push_back(Glyphs.Shape(GetParam().Expected[I]));
         Other.push_back(Glyphs.Shape(GetParam().Other[I]));
     }
+    // The ink is the commonest colour of the tile's own rows, above the next tile.
+    auto OwnRows = [](int N) { return Rect{0, 5 + 30 * N, 100, 5 + 30 * N + 30}; };
+    std::optional<std::uint32_t> Colours[15];
+    for (int N = 0; N < 15; ++N) Colours[N] = InkColour(Img, OwnRows(N));
     for (int N = 0; N < 15; ++N) {
         SCOPED_TRACE("tile " + std::to_string(N + 1));
-        int Top = 5 + 30 * N;
-        // The ink is the commonest colour of the tile's own rows, above the next tile; the cell
-        // reaches further, what the neighbours' ink hides in it left out.
-        std::optional<std::uint32_t> Colour = InkColour(Img, {0, Top, 100, Top + 30});
-        ASSERT_TRUE(Colour.has_value()) << "no letter";
-        TInk Ink = InkOf(Img, {0, Top - 2, 100, Top + 42}, *Colour);
+        int Top = OwnRows(N).Top;
+        ASSERT_TRUE(Colours[N].has_value()) << "no letter";
+        // The cell reaches into the neighbours' rows, what their ink hides in it left out; where a
+        // neighbour's colour is like this tile's, its rows are left out whole.
+        TInk Ink = InkOf(Img, {0, Top - 2, 100, Top + 42}, *Colours[N]);
+        for (int M : {N - 1, N + 1})
+            if (M >= 0 && M < 15 && Colours[M] && CoverageOf(*Colours[M], *Colours[N]) > 0)
+                Hide(Ink, OwnRows(M).Top, OwnRows(M).Bottom);
         double Best = 0, BestOther = 0;
         int Which = 0, WhichOther = 0;
         for (int C = 0; C < 32; ++C) {
             if (double M = Match(Ink, Expected[C], 10, Top); M > Best) Best = M, Which = C;
             if (double M = Match(Ink, Other[C], 10, Top); M > BestOther) BestOther = M, WhichOther = C;
         }
-        // Seen: 0.83 and more for the right letter, down to 0.72 where a neighbour's ink of a like
-        // colour lies in the cell; Latin and Cyrillic twins (À and А) are told apart by the second check.
+        // Seen: 0.83 and more for the right letter, also with a like-coloured neighbour's rows left
+        // out; Latin and Cyrillic twins (À and А) are told apart by the second check.
         EXPECT_GT(Best, 0.65) << "the ink matches no capital of the code page well: at best letter " << Which << " ("
                               << Best << ")";
         EXPECT_GT(Best, BestOther) << "the ink is nearer letter " << WhichOther << " of the other code page ("

@@ -1,5 +1,7 @@
 # Windows tests run under Wine (CMAKE_CROSSCOMPILING_EMULATOR), all in one prefix made afresh for
 # each test run in the build tree, with one wineserver kept running for the run: the fixture `wine`.
+# The end-to-end tests run each program in a copy of it with a wineserver of its own
+# (tests/support/WinePrefix.h).
 set(LETTERBOARD_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(LETTERBOARD_WINE_ENVIRONMENT WINEPREFIX=${LETTERBOARD_WINEPREFIX} WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 add_test(NAME wine_prefix_start COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine_prefix.sh start ${LETTERBOARD_WINEPREFIX})
