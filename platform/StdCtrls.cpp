@@ -70,10 +70,10 @@ TRect TLabel::InkRect(int Scale)
 {
     if (!FTransparent) return TControl::InkRect(Scale);
     if (FCaption.empty()) return {};
-    const TRect Ink = TextMask(Scale).InkBounds();
-    auto Down = [Scale](int V) { return V >= 0 ? V / Scale : -((-V + Scale - 1) / Scale); };
-    auto Up = [&Down, Scale](int V) { return Down(V + Scale - 1); };
-    return TRect{Down(Ink.Left), Down(Ink.Top), Up(Ink.Right), Up(Ink.Bottom)}.Intersection(TControl::InkRect(Scale));
+    const TRect Ink = TextMask(Scale).InkBounds();  // within the mask: never negative
+    const TRect Whole{Ink.Left / Scale, Ink.Top / Scale, (Ink.Right + Scale - 1) / Scale,
+                      (Ink.Bottom + Scale - 1) / Scale};
+    return Whole.Intersection(TControl::InkRect(Scale));
 }
 
 // A drag repaints the same tile over the same plain background step after step, so the blend

@@ -7,7 +7,7 @@ struct TX11Atoms {
     Atom WmProtocols = None, WmDeleteWindow = None, NetWmPing = None, NetWmName = None, Utf8String = None,
          NetWmIcon = None, NetWmPid = None, NetFrameExtents = None, NetWmWindowType = None,
          NetWmWindowTypeDialog = None, NetWmState = None, NetWmStateModal = None, NetRequestFrameExtents = None,
-         NetSupportingWmCheck = None;
+         NetSupportingWmCheck = None, NetSupported = None, NetWmStateSkipTaskbar = None, NetWmStateSkipPager = None;
 
     void Intern(Display* D)
     {
@@ -24,7 +24,10 @@ struct TX11Atoms {
                                &NetWmState,
                                &NetWmStateModal,
                                &NetRequestFrameExtents,
-                               &NetSupportingWmCheck};
+                               &NetSupportingWmCheck,
+                               &NetSupported,
+                               &NetWmStateSkipTaskbar,
+                               &NetWmStateSkipPager};
         const char* Names[] = {"WM_PROTOCOLS",
                                "WM_DELETE_WINDOW",
                                "_NET_WM_PING",
@@ -38,7 +41,10 @@ struct TX11Atoms {
                                "_NET_WM_STATE",
                                "_NET_WM_STATE_MODAL",
                                "_NET_REQUEST_FRAME_EXTENTS",
-                               "_NET_SUPPORTING_WM_CHECK"};
+                               "_NET_SUPPORTING_WM_CHECK",
+                               "_NET_SUPPORTED",
+                               "_NET_WM_STATE_SKIP_TASKBAR",
+                               "_NET_WM_STATE_SKIP_PAGER"};
         constexpr int Count = sizeof(Slots) / sizeof(Slots[0]);
         static_assert(Count == sizeof(Names) / sizeof(Names[0]));
         Atom Interned[Count];

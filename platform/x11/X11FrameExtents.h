@@ -16,12 +16,20 @@ struct TFrameExtents {
 // The extents the manager has set on W; nothing when it has set none or they do not read.
 std::optional<TFrameExtents> ReadFrameExtents(Display* D, Window W, const TX11Atoms& Atoms);
 
-// Before W is mapped: asks a running manager what frame it will give W (_NET_REQUEST_FRAME_EXTENTS,
-// whether or not it lists that it answers: some answer unlisted, some listed never do). Nothing at
-// once without a manager; nothing when no answer has come a short grace after a round trip, by
-// when a manager that answers has done so. Other events that arrive meanwhile stay queued.
-std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, const TX11Atoms& Atoms);
+// Before W is mapped: the frame a running manager will give W. The manager is asked
+// (_NET_REQUEST_FRAME_EXTENTS, whether or not it lists that it answers: some answer unlisted, some
+// listed never do). One that says it sets the extents of the windows it frames is also shown
+// StandIn, iconic and kept off the taskbar and pager, so that nothing of it shows: it frames it as
+// it will frame W, and tells. The first answer is taken. Nothing at once without a manager, and
+// nothing when no answer has come within a short grace after a round trip, by when a manager that
+// answers has done so. Other events that arrive meanwhile stay queued.
+// StandIn: an unmapped top-level window that is W to the manager (its place, size, class and
+// caption); it is destroyed in any case.
+std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, Window StandIn, const TX11Atoms& Atoms);
 
 // How long to wait after the round trip, given how long it took: a manager answers within a few
 // times what a request to the server costs, and a busy machine slows both alike.
 std::chrono::microseconds FrameAnswerGrace(std::chrono::microseconds RoundTrip);
+// The same for a stand-in: a manager frames a window in the time it takes to make a frame, which
+// is many requests of its own.
+std::chrono::microseconds StandInGrace(std::chrono::microseconds RoundTrip);

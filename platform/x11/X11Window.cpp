@@ -10,38 +10,35 @@
 #include "platform/x11/X11Host.h"
 #include "platform/x11/X11Title.h"
 
-TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, const TX11Atoms& Atoms,
-                       const TWindowParams& Params)
-    : FHost(Host), FDisplay(D), FAtoms(Atoms), FVisual(Visual), FOuter(Params.Outer)
+namespace {
+
+// Where the window goes and how large its client is, given as the user's wish: a manager keeps both.
+XSizeHints Placement(const TRect& Outer, TPoint Client)
 {
-    FClient = {std::max(1, Params.Outer.Width()), std::max(1, Params.Outer.Height())};
-    // Every size, each as width, height and its pixels: the desktop picks the one it shows best.
-    // Format 32 properties are longs in Xlib, whatever their width on the wire.
-    std::vector<long> IconData;
-    for (const TIconImage& Icon : Params.Icons) {
-        IconData.push_back(Icon.Width);
-        IconData.push_back(Icon.Height);
-        IconData.insert(IconData.end(), Icon.Pixels.begin(), Icon.Pixels.end());
-    }
+    XSizeHints Size{};
+    Size.flags = USPosition | USSize;
+    Size.x = Outer.Left, Size.y = Outer.Top;
+    Size.width = Client.X, Size.height = Client.Y;
+    return Size;
+}
+
+// A top-level window as the window manager sees it before it is shown: its place and size, its
+// class and its caption.
+Window NewTopLevel(Display* D, const TX11Visual& Visual, const TX11Atoms& Atoms, const TWindowParams& Params,
+                   TPoint Client, long Events)
+{
     const XVisualInfo& Info = Visual.Info();
-    Window Root = RootWindow(D, Info.screen);
     XSetWindowAttributes Attributes{};
     // No background: every pixel is painted by the form, so the server need not clear first.
     Attributes.background_pixmap = None;
     Attributes.border_pixel = 0;  // a window of another visual than its parent's must name its own
     Attributes.colormap = Visual.Map();
-    Attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            StructureNotifyMask | PropertyChangeMask | FocusChangeMask;
-    FWindow = XCreateWindow(D, Root, Params.Outer.Left, Params.Outer.Top, static_cast<unsigned>(FClient.X),
-                            static_cast<unsigned>(FClient.Y), 0, Info.depth, InputOutput, Info.visual,
-                            CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &Attributes);
-    FGC = XCreateGC(D, FWindow, 0, nullptr);
-    FDrawing = std::make_unique<TX11Drawing>(D, FWindow, Visual);
-
-    XSizeHints Size{};
-    Size.flags = USPosition | USSize;
-    Size.x = Params.Outer.Left, Size.y = Params.Outer.Top;
-    Size.width = FClient.X, Size.height = FClient.Y;
+    Attributes.event_mask = Events;
+    Window W =
+        XCreateWindow(D, RootWindow(D, Info.screen), Params.Outer.Left, Params.Outer.Top,
+                      static_cast<unsigned>(Client.X), static_cast<unsigned>(Client.Y), 0, Info.depth, InputOutput,
+                      Info.visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &Attributes);
+    XSizeHints Size = Placement(Params.Outer, Client);
     XWMHints Hints{};
     Hints.flags = InputHint | StateHint;
     Hints.input = True;
@@ -51,24 +48,48 @@ TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, con
     std::string InstanceName = Name && *Name ? Name : Params.Identity.Name;
     std::string ClassName = Params.Identity.Name;
     XClassHint Class{InstanceName.data(), ClassName.data()};
-    XSetWMProperties(D, FWindow, nullptr, nullptr, nullptr, 0, &Size, &Hints, &Class);
-    SetCaption(Params.Caption);
+    XSetWMProperties(D, W, nullptr, nullptr, nullptr, 0, &Size, &Hints, &Class);
+    SetTitle(D, W, Atoms, Params.Caption);
+    return W;
+}
+
+}  // namespace
+
+TX11Window::TX11Window(TX11Host& Host, Display* D, const TX11Visual& Visual, const TX11Atoms& Atoms,
+                       const TWindowParams& Params)
+    : FHost(Host), FDisplay(D), FAtoms(Atoms), FVisual(Visual), FOuter(Params.Outer)
+{
+    FClient = {std::max(1, Params.Outer.Width()), std::max(1, Params.Outer.Height())};
+    FWindow = NewTopLevel(D, Visual, Atoms, Params, FClient,
+                          ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
+                              PropertyChangeMask | FocusChangeMask);
+    FGC = XCreateGC(D, FWindow, 0, nullptr);
+    FDrawing = std::make_unique<TX11Drawing>(D, FWindow, Visual);
 
     Atom Protocols[] = {Atoms.WmDeleteWindow, Atoms.NetWmPing};
     XSetWMProtocols(D, FWindow, Protocols, 2);
     long Pid = getpid();
     XChangeProperty(D, FWindow, Atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&Pid), 1);
+    // Every size, each as width, height and its pixels: the desktop picks the one it shows best.
+    // Format 32 properties are longs in Xlib, whatever their width on the wire.
+    std::vector<long> IconData;
+    for (const TIconImage& Icon : Params.Icons) {
+        IconData.push_back(Icon.Width);
+        IconData.push_back(Icon.Height);
+        IconData.insert(IconData.end(), Icon.Pixels.begin(), Icon.Pixels.end());
+    }
     if (!IconData.empty())
         XChangeProperty(D, FWindow, Atoms.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(IconData.data()), static_cast<int>(IconData.size()));
 
     // Sized for the frame before it is first shown, so the window does not change under the user's
     // eyes; a manager that tells only after the window shows gets the same fit then.
-    std::optional<TFrameExtents> Extents = AskFrameExtents(D, FWindow, Atoms);
+    std::optional<TFrameExtents> Extents =
+        AskFrameExtents(D, FWindow, NewTopLevel(D, Visual, Atoms, Params, FClient, NoEventMask), Atoms);
     if (std::optional<TPoint> Fitted = Extents ? Fit(*Extents) : std::nullopt) {
         FClient = *Fitted;  // the layer reads it before the server's word comes
-        Size.width = FClient.X, Size.height = FClient.Y;
+        XSizeHints Size = Placement(Params.Outer, FClient);
         XSetWMNormalHints(D, FWindow, &Size);
     }
 }

@@ -1,6 +1,7 @@
 // The program under real window managers, each with a configuration of the test's own: its frame
-// is the form's size and place, from the first moment it shows where the manager tells its frame
-// in advance, and minimising, maximising and the manager's close behave as a user expects.
+// is the form's size and place from the first moment it shows, whether the manager tells its
+// frame in advance or only once it frames a window, and minimising, maximising and the manager's
+// close behave as a user expects.
 #include <gtest/gtest.h>
 // Xlib after gtest, whose headers its None macro breaks.
 #include <X11/Xatom.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -42,7 +44,7 @@ constexpr const char* OpenboxConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
   <mouse></mouse>
 </openbox_config>
 )";
-// fluxbox lists _NET_REQUEST_FRAME_EXTENTS and never answers it; its frame is known only once shown.
+// fluxbox lists _NET_REQUEST_FRAME_EXTENTS and never answers it.
 // It replaces a configuration of an older version, and every one when its own folder in the home
 // is missing. Its style's wallpaper would be set by a helper that, without an image viewer that
 // can, opens a message window over the middle of the screen: the overlay keeps the root as it is.
@@ -69,9 +71,6 @@ struct TManager {
     std::vector<std::string> (*Command)(const std::string& Path, const TempDir& Dir);
     // What its environment adds.
     std::vector<std::string> Env;
-    // Whether it tells its frame before the window is shown, so the frame is the form's size from
-    // the moment it shows; one that does not is fitted to once shown.
-    bool TellsFrameFirst;
     // Whether the test minimises, maximises and closes through it, as through a desktop's manager.
     bool Desktop;
 };
@@ -84,7 +83,6 @@ const TManager Managers[] = {
          return std::vector<std::string>{Path, "--config-file", Dir.File("rc.xml")};
      },
      {},
-     true,
      true},
     {"fluxbox",
      "fluxbox",
@@ -99,7 +97,6 @@ const TManager Managers[] = {
          return std::vector<std::string>{Path, "-rc", Dir.File("init")};
      },
      {},
-     false,
      true},
     {"i3",
      "i3",
@@ -108,15 +105,13 @@ const TManager Managers[] = {
          return std::vector<std::string>{Path, "-c", Dir.File("i3.conf")};
      },
      {},
-     true,
      false},
-    // KWin without compositing lists the request and does not answer it, but holds its frame at
-    // 1x1 until the window is fitted.
+    // KWin without compositing neither lists the request nor answers it; it holds its frames at
+    // 1x1 until they are set up.
     {"kwin",
      "kwin_x11",
      [](const std::string& Path, const TempDir&) { return std::vector<std::string>{Path}; },
      {"KWIN_COMPOSE=N"},
-     false,
      false},
 };
 
@@ -295,38 +290,59 @@ protected:
 
 TEST_P(WindowManagerTest, FrameIsTheFormsSizeAndPlace)
 {
-    // The frame as it was when the manager first showed it, from the events it made it with. A
-    // frame of 1x1 shows nothing: KWin holds its frames so until they are set up.
-    const std::vector<XEvent>& Seen = TopLevelEvents();
-    Geometry Now, AtMap;
-    bool Mapped = false, Shown = false, ResizedAfter = false;
-    for (const XEvent& E : Seen) {
-        if (E.type == CreateNotify && E.xcreatewindow.window == Frame) {
+    // Each frame as it was when the manager first showed it, from the events it made it with. A
+    // frame of 1x1 shows nothing: KWin holds its frames so until they are set up. The program's is
+    // the only frame shown since it started.
+    struct TFrame {
+        Geometry Now, AtMap;
+        bool Framed = false, Mapped = false, Shown = false, ResizedAfter = false;
+    };
+    std::map<Window, TFrame> Frames;
+    for (const XEvent& E : TopLevelEvents()) {
+        Window W = E.xany.window;
+        if (E.type == CreateNotify) {
             const XCreateWindowEvent& C = E.xcreatewindow;
-            Now = {C.x, C.y, static_cast<unsigned>(C.width), static_cast<unsigned>(C.height),
-                   static_cast<unsigned>(C.border_width)};
-        } else if (E.type == ConfigureNotify && E.xconfigure.window == Frame) {
+            W = C.window;
+            Frames[W].Now = {C.x, C.y, static_cast<unsigned>(C.width), static_cast<unsigned>(C.height),
+                             static_cast<unsigned>(C.border_width)};
+        } else if (E.type == ConfigureNotify) {
             const XConfigureEvent& C = E.xconfigure;
-            Now = {C.x, C.y, static_cast<unsigned>(C.width), static_cast<unsigned>(C.height),
-                   static_cast<unsigned>(C.border_width)};
-        } else if (E.type == MapNotify && E.xmap.window == Frame) {
-            Mapped = true;
+            W = C.window;
+            Frames[W].Now = {C.x, C.y, static_cast<unsigned>(C.width), static_cast<unsigned>(C.height),
+                             static_cast<unsigned>(C.border_width)};
+        } else if (E.type == MapNotify) {
+            W = E.xmap.window;
+            Frames[W].Mapped = true;
+        } else if (E.type == UnmapNotify) {
+            W = E.xunmap.window;
+            Frames[W].Mapped = false;
+        } else if (E.type == ReparentNotify) {
+            // Told to the root as the old parent of a window the manager takes into its frame.
+            Frames[E.xreparent.parent].Framed = true;
+            continue;
         } else {
             continue;
         }
-        bool Visible = Mapped && Now.Width > 1 && Now.Height > 1;
-        if (Visible && !Shown) AtMap = Now, Shown = true;
-        if (Shown && (Now.Width != AtMap.Width || Now.Height != AtMap.Height)) ResizedAfter = true;
+        TFrame& F = Frames[W];
+        bool Visible = F.Mapped && F.Now.Width > 1 && F.Now.Height > 1;
+        if (Visible && !F.Shown) F.AtMap = F.Now, F.Shown = true;
+        if (F.Shown && (F.Now.Width != F.AtMap.Width || F.Now.Height != F.AtMap.Height)) F.ResizedAfter = true;
     }
-    Mapped = Shown;
-    ASSERT_TRUE(Mapped) << "no map of the frame was seen";
-    EXPECT_EQ(AtMap.X, 192);
-    EXPECT_EQ(AtMap.Y, 114);
-    if (GetParam().TellsFrameFirst) {
-        EXPECT_EQ(AtMap.Width + 2 * AtMap.Border, 511u) << "the frame's outer width when first shown";
-        EXPECT_EQ(AtMap.Height + 2 * AtMap.Border, 509u) << "the frame's outer height when first shown";
-        EXPECT_FALSE(ResizedAfter) << "the frame changed size after it was shown";
-    }
+    const TFrame& Ours = Frames[Frame];
+    ASSERT_TRUE(Ours.Shown) << "no map of the frame was seen";
+    EXPECT_EQ(Ours.AtMap.X, 192);
+    EXPECT_EQ(Ours.AtMap.Y, 114);
+    EXPECT_EQ(Ours.AtMap.Width + 2 * Ours.AtMap.Border, 511u) << "the frame's outer width when first shown";
+    EXPECT_EQ(Ours.AtMap.Height + 2 * Ours.AtMap.Border, 509u) << "the frame's outer height when first shown";
+    EXPECT_FALSE(Ours.ResizedAfter) << "the frame changed size after it was shown";
+    for (const auto& [W, F] : Frames)
+        EXPECT_FALSE(W != Frame && F.Framed && F.Shown) << "another frame was shown, 0x" << std::hex << W << std::dec
+                                                        << " " << F.AtMap.Width << "x" << F.AtMap.Height;
+    // A window shown only for the manager to frame is gone once the program's is shown.
+    int Listed = 0;
+    for (unsigned long W : Property32(D, Root, "_NET_CLIENT_LIST", XA_WINDOW))
+        Listed += WindowTitle(D, static_cast<Window>(W), true) == "Form1";
+    EXPECT_EQ(Listed, 1) << "the manager lists another window of the program's, or none";
     Geometry FrameAt = RootGeometry(D, Frame);  // inside its border
     EXPECT_EQ(FrameAt.X - static_cast<int>(FrameAt.Border), 192);
     EXPECT_EQ(FrameAt.Y - static_cast<int>(FrameAt.Border), 114);

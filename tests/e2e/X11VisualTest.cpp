@@ -5,8 +5,11 @@
 // Xlib after gtest, whose headers its None macro breaks.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -237,22 +240,66 @@ INSTANTIATE_TEST_SUITE_P(Screens, X11HostDepthTest,
                                            TScreen{"DirectColour16", {.Depth = 16, .Extra = {"-cc", "5"}}, true, 5}),
                          [](const ::testing::TestParamInfo<TScreen>& Info) { return Info.param.Name; });
 
-// A manager that says it answers the request for its frame but never does: the window waits a
-// moment, then keeps the outer size for its client, as it does without a manager.
-TEST(X11FrameRequestTest, AManagerThatNeverAnswersCostsABoundedWaitAndTheWindowKeepsItsSize)
+// A manager that says it answers the request for its frame but never does, and one that says it
+// sets the extents of what it frames but never frames: the window waits a moment, then keeps the
+// outer size for its client, as it does without a manager. The second is shown a stand-in, iconic
+// and off the taskbar, which is gone by the time the window is made.
+struct TSilentManager {
+    const char* Name;
+    const char* Lists;
+    bool ShownStandIn;
+};
+
+void PrintTo(const TSilentManager& M, std::ostream* Out) { *Out << M.Name; }
+
+class X11FrameRequestTest : public ::testing::TestWithParam<TSilentManager> {};
+
+TEST_P(X11FrameRequestTest, AManagerThatNeverAnswersCostsABoundedWaitAndTheWindowKeepsItsSize)
 {
     e2e::XServer Server;
     Display* Manager = XOpenDisplay(Server.DisplayName().c_str());
     ASSERT_NE(Manager, nullptr);
     Window Root = DefaultRootWindow(Manager);
     Window Check = XCreateSimpleWindow(Manager, Root, 0, 0, 1, 1, 0, 0, 0);
-    Atom Supported = XInternAtom(Manager, "_NET_REQUEST_FRAME_EXTENTS", False);
+    Atom Request = XInternAtom(Manager, "_NET_REQUEST_FRAME_EXTENTS", False);
+    Atom Supported = XInternAtom(Manager, GetParam().Lists, False);
     XChangeProperty(Manager, Root, XInternAtom(Manager, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&Check), 1);
     XChangeProperty(Manager, Root, XInternAtom(Manager, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&Supported), 1);
-    XSelectInput(Manager, Root, SubstructureNotifyMask);
+    // As a manager does: what is mapped at the top level comes to it as a request.
+    XSelectInput(Manager, Root, SubstructureNotifyMask | SubstructureRedirectMask);
     XSync(Manager, False);
+
+    // What the manager is sent while the window is made, looked at as it comes, while the windows
+    // it names still exist.
+    struct {
+        std::vector<Window> Asked, Shown, Destroyed;
+        bool Hidden = false;
+    } Seen;
+    std::atomic<bool> Made{false};
+    std::thread Watch([&] {
+        auto Take = [&](const XEvent& E) {
+            if (E.type == ClientMessage && E.xclient.message_type == Request) Seen.Asked.push_back(E.xclient.window);
+            if (E.type == DestroyNotify) Seen.Destroyed.push_back(E.xdestroywindow.window);
+            if (E.type != MapRequest) return;
+            Window W = E.xmaprequest.window;
+            Seen.Shown.push_back(W);
+            XWMHints* Hints = XGetWMHints(Manager, W);
+            std::vector<unsigned long> States = e2e::Property32(Manager, W, "_NET_WM_STATE", XA_ATOM);
+            Seen.Hidden = Hints && (Hints->flags & StateHint) && Hints->initial_state == IconicState &&
+                          std::ranges::count(States, XInternAtom(Manager, "_NET_WM_STATE_SKIP_TASKBAR", False)) == 1;
+            if (Hints) XFree(Hints);
+        };
+        XEvent E;
+        while (!Made) {
+            pollfd Connection{ConnectionNumber(Manager), POLLIN, 0};
+            poll(&Connection, 1, 10);
+            while (XPending(Manager)) XNextEvent(Manager, &E), Take(E);
+        }
+        XSync(Manager, False);
+        while (XPending(Manager)) XNextEvent(Manager, &E), Take(E);
+    });
 
     setenv("DISPLAY", Server.DisplayName().c_str(), 1);
     TX11Host Host;
@@ -261,19 +308,26 @@ TEST(X11FrameRequestTest, AManagerThatNeverAnswersCostsABoundedWaitAndTheWindowK
     auto Start = std::chrono::steady_clock::now();
     std::unique_ptr<TWindow> Board = Host.CreateWindow({Outer, "Board", {}});
     auto Took = std::chrono::steady_clock::now() - Start;
+    XSync(Host.Connection(), False);  // what the window buffered goes when it is shown or waits
+    Made = true;
+    Watch.join();
     EXPECT_LT(Took, 2s) << "the wait for the manager's answer is not bounded";
     EXPECT_EQ(Board->ClientSize(), (TPoint{Outer.Width(), Outer.Height()}));
 
-    bool Asked = false;
-    XSync(Manager, False);
-    while (XPending(Manager)) {
-        XEvent E;
-        XNextEvent(Manager, &E);
-        Asked = Asked || (E.type == ClientMessage && E.xclient.message_type == Supported &&
-                          E.xclient.window == static_cast<TX11Window&>(*Board).Handle());
+    const Window Own = static_cast<TX11Window&>(*Board).Handle();
+    EXPECT_EQ(Seen.Asked, std::vector<Window>{Own}) << "the window did not ask the manager for its frame";
+    ASSERT_EQ(Seen.Shown.size(), GetParam().ShownStandIn ? 1u : 0u) << "the windows shown to the manager";
+    if (GetParam().ShownStandIn) {
+        EXPECT_NE(Seen.Shown[0], Own) << "the window itself was shown";
+        EXPECT_TRUE(Seen.Hidden) << "the stand-in would show: it is not iconic and off the taskbar";
+        EXPECT_EQ(std::ranges::count(Seen.Destroyed, Seen.Shown[0]), 1) << "the stand-in is left";
     }
-    EXPECT_TRUE(Asked) << "the window did not ask the manager for its frame";
     XCloseDisplay(Manager);
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, X11FrameRequestTest,
+                         ::testing::Values(TSilentManager{"ListsTheRequest", "_NET_REQUEST_FRAME_EXTENTS", false},
+                                           TSilentManager{"ListsFrameExtents", "_NET_FRAME_EXTENTS", true}),
+                         [](const ::testing::TestParamInfo<TSilentManager>& Info) { return Info.param.Name; });
 
 }  // namespace
