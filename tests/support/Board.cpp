@@ -73,12 +73,16 @@ void BoardTest::TearDown()
         std::string Name = std::string(Info->test_suite_name()) + "." + Info->name();
         std::replace(Name.begin(), Name.end(), '/', '_');
         std::string Base = Dir + "/" + Name;
-        if (FBoard->Process().Running()) Keep("last", Shot());
-        for (const char* Old : {"first", "before", "after", "off", "step", "held", "end", "timeout", "last"})
+        const bool Running = FBoard->Process().Running();
+        if (Running) Keep("last", Shot());
+        Keep("screen", FBoard->Screen());
+        for (const char* Old : {"first", "before", "after", "off", "step", "held", "end", "timeout", "last", "screen"})
             std::remove((Base + "." + Old + ".ppm").c_str());
         FShots.Save(Base);
-        std::printf("[ e2e ] screenshots in %s.*.ppm\n[ e2e ] program stdout:\n%s\n[ e2e ] program stderr:\n%s\n%s\n",
-                    Base.c_str(), Stdout().c_str(), Stderr().c_str(), FBoard->Log().c_str());
+        const std::string Fate = Running ? "still running" : DescribeStatus(*FBoard->Process().WaitForExit({}));
+        std::printf("[ e2e ] screenshots in %s.*.ppm\n[ e2e ] the program: %s\n[ e2e ] program stdout:\n%s\n"
+                    "[ e2e ] program stderr:\n%s\n%s\n",
+                    Base.c_str(), Fate.c_str(), Stdout().c_str(), Stderr().c_str(), FBoard->Log().c_str());
     }
     FBoard.reset();
 }

@@ -32,6 +32,9 @@ public:
     virtual std::string WaitShown() = 0;
     // The client area as shown now; empty when it cannot be read.
     virtual Image Shot() const = 0;
+    // The whole screen the window shows on, for a failure's report; none where the client area
+    // tells all.
+    virtual Image Screen() const { return {}; }
     // Client coordinates, which may lie outside the window, in the root's.
     virtual int RootX(int X) const = 0;
     virtual int RootY(int Y) const = 0;

@@ -153,7 +153,8 @@ bool WaylandBoard::WindowGone()
 
 std::string WaylandBoard::Log() const
 {
-    return "[ e2e ] weston:\n" + FWeston->Log() + "\n[ e2e ] Xvfb output:\n" + FServer->Log();
+    return "[ e2e ] weston:\n" + FWeston->Log() + "\n[ e2e ] weston's scene graph:\n" + FWeston->SceneGraph() +
+           "\n[ e2e ] Xvfb output:\n" + FServer->Log();
 }
 
 // weston draws the pointer into its output, its arrow edged in white (near white, where it scales

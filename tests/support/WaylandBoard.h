@@ -25,6 +25,7 @@ public:
 
     std::string WaitShown() override;
     Image Shot() const override;
+    Image Screen() const override { return Root(); }
     int RootX(int X) const override { return FClient.Left + X; }
     int RootY(int Y) const override { return FClient.Top + Y; }
     // The close button of the window's own title bar.

@@ -31,8 +31,9 @@ Weston::Weston(const std::string& XDisplay, int Scale, int SecondScale)
             Ini << "[output]\nname=X1\nscale=" << Scale << "\n[output]\nname=X2\nscale=" << SecondScale << "\n";
     }
     chmod(FDir.Path().c_str(), 0700);  // libwayland refuses a runtime directory others can read
+    // --debug offers the debug protocol, through which a failing test reads weston's scene graph.
     std::vector<std::string> Argv = {"/usr/bin/weston", "--socket=" + std::string(Socket), "--idle-time=0",
-                                     "--config=" + FDir.File("weston.ini")};
+                                     "--config=" + FDir.File("weston.ini"), "--debug"};
     std::vector<std::string> Env =
         EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"}, {"XDG_RUNTIME_DIR=" + FDir.Path()});
     if (XDisplay.empty()) {
@@ -66,6 +67,25 @@ Weston::~Weston() { EndProcess(FPid, true); }
 void Weston::Stop() { kill(FPid, SIGSTOP); }
 
 void Weston::Continue() { kill(FPid, SIGCONT); }
+
+std::string Weston::SceneGraph() const
+{
+    constexpr const char* Tool = "/usr/bin/weston-debug";
+    if (access(Tool, X_OK) != 0) return "(no weston-debug to ask)";
+    const std::string Out = FDir.File("scene-graph.txt");
+    pid_t Pid = -1;
+    try {
+        Pid = Spawn({Tool, "scene-graph"},
+                    EnvironmentWithout({"WAYLAND_DISPLAY", "WAYLAND_DEBUG"}, ClientEnvironment()), Out, Out);
+    } catch (const std::runtime_error& E) {
+        return E.what();
+    }
+    if (!WaitForExit(Pid, std::chrono::milliseconds(3000))) {
+        EndProcess(Pid, false);
+        return "(weston-debug gave no scene graph within 3 s)\n" + ReadFile(Out);
+    }
+    return ReadFile(Out);
+}
 
 std::vector<std::string> Weston::ClientEnvironment() const
 {

@@ -25,6 +25,9 @@ public:
     // What a client needs to reach this compositor and no other.
     std::vector<std::string> ClientEnvironment() const;
     std::string Log() const { return ReadFile(FDir.File("weston.log")); }
+    // What weston shows now, for a failure's report: its layers, and each view's place, surface
+    // and buffer, as weston-debug tells them; or why they cannot be had.
+    std::string SceneGraph() const;
     // Stops weston, and lets it go on, as a compositor too busy to read its input for a while:
     // what the X server sends it meanwhile waits in its connection.
     void Stop();
