@@ -23,7 +23,7 @@ msaa='ole32|oleaut32|oleacc'
 imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
 [ -n "$imports" ] || fail "objdump found no imports in $program"
 linked=$(grep -Ex "($msaa)\.dll" <<<"$imports" || true)
-[ -z "$linked" ] || fail "the program imports $(echo $linked), loaded at every start: $(echo $imports)"
+[ -z "$linked" ] || fail "the program imports ${linked//$'\n'/ }, loaded at every start: ${imports//$'\n'/ }"
 
 # --- loaded: not at start, at the first question ---
 tmp=$(mktemp -d)
@@ -79,7 +79,7 @@ stop() {
 # Wine's own X11 driver loads ole32 into every program that shows a window, for its own purposes,
 # so ole32 can show only in the imports above.
 loaded() {
-  local name pid
+  local name
   name=$(basename "$program" | tr 'A-Z' 'a-z')
   tr -d '\r' <"$tmp/app.err" | awk -v name="$name" '
     /:trace:loaddll:.*Loaded L"/ {
