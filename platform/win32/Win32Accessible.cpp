@@ -11,12 +11,10 @@
 #undef MulDiv
 // clang-format on
 
-#include <ole2.h>
-#include <oleacc.h>
-
 #include <string>
 #include <vector>
 
+#include "platform/win32/Win32MsaaLibraries.h"
 #include "platform/win32/Win32Text.h"
 #include "platform/win32/Win32Window.h"
 
@@ -27,11 +25,17 @@ constexpr GUID AccessibleIid = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0
 
 bool SameIid(REFIID A, const GUID& B) { return IsEqualGUID(A, B); }
 
+// What VariantInit does, without loading its library for it.
+void Empty(VARIANT* Out) { Out->vt = VT_EMPTY; }
+
 }  // namespace
 
 class TWin32ClientAccessible : public IAccessible {
 public:
-    TWin32ClientAccessible(HWND Window, TWinControl* Content) : FWindow(Window), FContent(Content) {}
+    TWin32ClientAccessible(const TMsaaLibraries& Libraries, HWND Window, TWinControl* Content)
+        : FLibraries(Libraries), FWindow(Window), FContent(Content)
+    {
+    }
     virtual ~TWin32ClientAccessible() = default;
     // The window goes: what clients still hold answers that it is gone.
     void Disconnect() { FContent = nullptr; }
@@ -76,8 +80,8 @@ public:
         *Parent = nullptr;
         if (!FContent) return RPC_E_DISCONNECTED;
         // The window around the client: the system's own object for it.
-        return AccessibleObjectFromWindow(FWindow, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
-                                          reinterpret_cast<void**>(Parent));
+        return FLibraries.AccessibleObjectFromWindow(FWindow, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                                     reinterpret_cast<void**>(Parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* Count) override
     {
@@ -102,7 +106,7 @@ public:
         if (!IsSelf(Child) && !ControlOf(Child)) return E_INVALIDARG;
         const TControl* C = IsSelf(Child) ? FContent : ControlOf(Child);
         const std::wstring Text = Utf8ToUtf16(C->AccessibleName());
-        *Name = SysAllocStringLen(Text.data(), static_cast<UINT>(Text.size()));
+        *Name = FLibraries.SysAllocStringLen(Text.data(), static_cast<UINT>(Text.size()));
         return *Name ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR* Value) override { return Nothing(Value); }
@@ -110,7 +114,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT Child, VARIANT* Role) override
     {
         if (!Role) return E_POINTER;
-        VariantInit(Role);
+        Empty(Role);
         if (!FContent) return RPC_E_DISCONNECTED;
         if (!IsSelf(Child) && !ControlOf(Child)) return E_INVALIDARG;
         Role->vt = VT_I4;
@@ -120,7 +124,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT Child, VARIANT* State) override
     {
         if (!State) return E_POINTER;
-        VariantInit(State);
+        Empty(State);
         if (!FContent) return RPC_E_DISCONNECTED;
         if (!IsSelf(Child) && !ControlOf(Child)) return E_INVALIDARG;
         const TControl* C = IsSelf(Child) ? FContent : ControlOf(Child);
@@ -141,13 +145,13 @@ public:
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* Focus) override
     {
         if (!Focus) return E_POINTER;
-        VariantInit(Focus);
+        Empty(Focus);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* Selection) override
     {
         if (!Selection) return E_POINTER;
-        VariantInit(Selection);
+        Empty(Selection);
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT, BSTR* Action) override { return Nothing(Action); }
@@ -172,7 +176,7 @@ public:
     HRESULT STDMETHODCALLTYPE accNavigate(long Direction, VARIANT Start, VARIANT* End) override
     {
         if (!End) return E_POINTER;
-        VariantInit(End);
+        Empty(End);
         if (!FContent) return RPC_E_DISCONNECTED;
         const int Count = FContent->ControlCount();
         long Id = 0;
@@ -194,7 +198,7 @@ public:
     HRESULT STDMETHODCALLTYPE accHitTest(long X, long Y, VARIANT* Hit) override
     {
         if (!Hit) return E_POINTER;
-        VariantInit(Hit);
+        Empty(Hit);
         if (!FContent) return RPC_E_DISCONNECTED;
         POINT P{X, Y};
         ScreenToClient(FWindow, &P);
@@ -225,6 +229,7 @@ private:
         return FContent ? S_FALSE : RPC_E_DISCONNECTED;
     }
 
+    const TMsaaLibraries& FLibraries;
     HWND FWindow;
     TWinControl* FContent;
     ULONG FReferences = 1;
@@ -236,19 +241,22 @@ TWin32AccessibleClient::~TWin32AccessibleClient()
         FObject->Disconnect();
         FObject->Release();
     }
-    if (FComStarted) CoUninitialize();
+    if (FComStarted) FLibraries->CoUninitialize();
 }
 
 bool TWin32AccessibleClient::Answer(HWND Window, TWinControl* Content, WPARAM WParam, LPARAM LParam, LRESULT& Result)
 {
     if (static_cast<LONG>(LParam) != static_cast<LONG>(OBJID_CLIENT) || !Content) return false;
     if (!FObject) {
+        // Without them the system's default answer stands; the loader has said why.
+        FLibraries = LoadMsaaLibraries();
+        if (!FLibraries) return false;
         // Handing the object out marshals it, which wants COM on this thread.
-        const HRESULT Started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const HRESULT Started = FLibraries->CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         FComStarted = SUCCEEDED(Started);
-        FObject = new TWin32ClientAccessible(Window, Content);
+        FObject = new TWin32ClientAccessible(*FLibraries, Window, Content);
     }
-    Result = LresultFromObject(AccessibleIid, WParam, FObject);
+    Result = FLibraries->LresultFromObject(AccessibleIid, WParam, FObject);
     return SUCCEEDED(static_cast<HRESULT>(Result));
 }
 

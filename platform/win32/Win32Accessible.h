@@ -9,9 +9,10 @@
 
 class TWinControl;
 class TWin32ClientAccessible;
+struct TMsaaLibraries;
 
-// What a window answers WM_GETOBJECT with; made on the first question, so a desktop without an
-// assistive tool costs nothing.
+// What a window answers WM_GETOBJECT with; made, and COM and MSAA loaded, on the first question, so
+// a desktop without an assistive tool costs nothing.
 class TWin32AccessibleClient {
 public:
     TWin32AccessibleClient() = default;
@@ -24,7 +25,8 @@ public:
     bool Answer(HWND Window, TWinControl* Content, WPARAM WParam, LPARAM LParam, LRESULT& Result);
 
 private:
-    TWin32ClientAccessible* FObject = nullptr;  // one reference held
+    const TMsaaLibraries* FLibraries = nullptr;  // loaded on the first question
+    TWin32ClientAccessible* FObject = nullptr;   // one reference held
     bool FComStarted = false;
 };
 

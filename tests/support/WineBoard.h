@@ -1,5 +1,6 @@
-// The Windows program on a private Xvfb under Wine, in the test run's prefix: the window Wine makes
-// for it is its client area alone, inside a frame Wine draws itself when there is no window manager.
+// The Windows program on a private Xvfb under Wine, in a copy of the test run's prefix: the
+// window Wine makes for it is its client area alone, inside a frame Wine draws itself when there
+// is no window manager.
 #pragma once
 
 #include <string>

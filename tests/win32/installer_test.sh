@@ -60,8 +60,6 @@ imports=$(x86_64-w64-mingw32-objdump -p "$tmp/letterboard.exe" | sed -n 's/^\s*D
 while read -r dll; do
   case $dll in
     kernel32.dll | user32.dll | gdi32.dll | msvcrt.dll | advapi32.dll | shell32.dll | shcore.dll | api-ms-win-*) ;;
-    # Accessibility (MSAA) and the COM it is handed out through: part of every Windows.
-    ole32.dll | oleaut32.dll | oleacc.dll) ;;
     *) fail "the program imports $dll, which a clean Windows does not have: $(echo $imports)" ;;
   esac
 done <<<"$imports"
