@@ -18,6 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libgcc, libstdc++ and winpthread linked in: the executable imports system DLLs only.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# Wine reads a program's whole image into memory, the debugging sections that the static run-time
+# libraries bring included: a released build carries none.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+
 # Test programs and try_run run under Wine.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(LETTERBOARD_WINE wine)
