@@ -72,9 +72,9 @@ bool IsCapitalCyrillic(const std::string& Name)
 
 bool HasStates(const Seen& S, std::initializer_list<const char*> Want)
 {
-    const std::string States = "," + S.Fields.at("states") + ",";
+    const std::string States = std::string(",").append(S.Fields.at("states")).append(",");
     for (const char* W : Want)
-        if (States.find("," + std::string(W) + ",") == std::string::npos) return false;
+        if (States.find(std::string(",").append(W).append(",")) == std::string::npos) return false;
     return true;
 }
 

@@ -62,7 +62,7 @@ XServer::XServer(const XServerOptions& Options)
         FPid = -1;
         throw std::runtime_error("Xvfb did not become ready within 10 s; its output:\n" + Log());
     }
-    FDisplay = ":" + Got.substr(0, Got.find('\n'));
+    FDisplay = std::string(":").append(Got, 0, Got.find('\n'));
 }
 
 XServer::~XServer() { EndProcess(FPid, true); }

@@ -128,7 +128,8 @@ std::string Nested(int Depth)
 TEST(FormTextConverter, AcceptsThirtyTwoLevelsOfObjects)
 {
     std::string Expected = "TPF0";
-    for (int I = 0; I < 32; ++I) Expected += Short("T") + Short("O" + std::to_string(I)) + Bytes({0});
+    for (int I = 0; I < 32; ++I)
+        Expected += Short("T") + Short(std::string("O").append(std::to_string(I))) + Bytes({0});
     Expected += std::string(32, '\0');
     EXPECT_EQ(ConvertFormText(Nested(32), "deep.dfm"), Expected);
 }

@@ -206,7 +206,7 @@ TEST(FormStreamDepthTest, TheReaderTakesTheDeepestObjectsTheConverterWrites)
     std::string Text, Stream = "TPF0";
     for (int I = 0; I < MaxObjectDepth + 1; ++I) {
         Text += I < MaxObjectDepth ? "object O" + std::to_string(I) + ": T\n" : "";
-        Stream += Short("T") + Short("O" + std::to_string(I)) + '\0';
+        Stream += Short("T") + Short(std::string("O").append(std::to_string(I))) + '\0';
     }
     for (int I = 0; I < MaxObjectDepth; ++I) Text += "end\n";
     Stream += std::string(MaxObjectDepth + 1, '\0');
