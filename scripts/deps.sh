@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ lld clang clang-format clang-tidy pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core libx11-dev libxext-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev fonts-dejavu-core libx11-dev x11proto-dev
   # the Wayland host: the client library, the protocols it generates code from, the keymap reader
   libwayland-dev wayland-protocols libxkbcommon-dev
   libgtest-dev libbenchmark-dev
@@ -28,7 +28,7 @@ packages=(
   g++-mingw-w64-x86-64-posix googletest wine wine64 nsis locales
 )
 # The program alone, as scripts/run.sh builds it: no tests, no benchmarks.
-[ "${1:-}" = --run-only ] && packages=(cmake make g++ lld pkg-config libx11-dev libxext-dev libfontconfig-dev libfreetype-dev
+[ "${1:-}" = --run-only ] && packages=(cmake make g++ lld pkg-config libx11-dev x11proto-dev libfontconfig-dev libfreetype-dev
                                        fonts-dejavu-core libwayland-dev wayland-protocols libxkbcommon-dev)
 
 missing=()

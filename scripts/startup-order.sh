@@ -26,10 +26,11 @@ prog=$!
 win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1)
 [ -n "$win" ] || { echo "startup-order: the program showed no window" >&2; exit 1; }
 sleep 5 # the first paint, and what the program does once it has painted
-# The top letter, dragged down over the others (the tiles overlap) and across the form.
+# The top letter, dragged down over the others (the tiles overlap) and across the form, a paint
+# after each step.
 moves=()
-for y in $(seq 20 20 440); do moves+=(mousemove --window "$win" 20 "$y"); done
-for x in $(seq 40 40 440); do moves+=(mousemove --window "$win" "$x" 440); done
+for y in $(seq 20 10 440); do moves+=(mousemove --window "$win" 20 "$y" sleep 0.05); done
+for x in $(seq 40 20 440); do moves+=(mousemove --window "$win" "$x" 440 sleep 0.05); done
 xdotool mousemove --window "$win" 20 20 mousedown 1 "${moves[@]}" mouseup 1
 sleep 3
 kill "$prog"

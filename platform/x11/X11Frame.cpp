@@ -22,16 +22,16 @@ int CatchAttachError(Display*, XErrorEvent*)
 
 }  // namespace
 
-TX11Frame::TX11Frame(Display* D, const TX11Visual& Visual, int Width, int Height, bool TryShared)
-    : FDisplay(D), FFormat(Visual.Format()), FCapacity{Width, Height}
+TX11Frame::TX11Frame(Display* D, const TX11Visual& Visual, int Width, int Height, int SharedOpcode)
+    : FDisplay(D), FFormat(Visual.Format()), FCapacity{Width, Height}, FSharedOpcode(SharedOpcode)
 {
     const auto Pixels = static_cast<std::size_t>(Width) * Height;
     if (!FFormat.Identity()) FPainted = std::make_unique_for_overwrite<std::uint32_t[]>(Pixels);
     const XVisualInfo& Info = Visual.Info();
-    if (TryShared && AttachShared(Info, Width, Height)) return;
     FImage = XCreateImage(D, Info.visual, static_cast<unsigned>(Info.depth), ZPixmap, 0, nullptr,
                           static_cast<unsigned>(Width), static_cast<unsigned>(Height), 32, 0);
     if (!FImage) throw EPlatformError("cannot make an image of the window's size");
+    if (FSharedOpcode && TryShared(Height)) return;
     FPlain = std::make_unique_for_overwrite<std::uint32_t[]>(
         (static_cast<std::size_t>(FImage->bytes_per_line) * Height + 3) / 4);
     FImage->data = reinterpret_cast<char*>(FPlain.get());
@@ -39,42 +39,36 @@ TX11Frame::TX11Frame(Display* D, const TX11Visual& Visual, int Width, int Height
     FImage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 }
 
-bool TX11Frame::AttachShared(const XVisualInfo& Visual, int Width, int Height)
+bool TX11Frame::TryShared(int Height)
 {
-    FImage = XShmCreateImage(FDisplay, Visual.visual, static_cast<unsigned>(Visual.depth), ZPixmap, nullptr, &FSegment,
-                             static_cast<unsigned>(Width), static_cast<unsigned>(Height));
-    if (!FImage) return false;
-    FSegment.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(FImage->bytes_per_line) * Height, IPC_CREAT | 0600);
-    if (FSegment.shmid >= 0) {
-        FSegment.shmaddr = static_cast<char*>(shmat(FSegment.shmid, nullptr, 0));
-        if (reinterpret_cast<std::intptr_t>(FSegment.shmaddr) != -1) {  // shmat's failure is (void*)-1
-            FSegment.readOnly = True;
-            FImage->data = FSegment.shmaddr;
-            AttachFailed = false;
-            XErrorHandler Previous = XSetErrorHandler(CatchAttachError);
-            XShmAttach(FDisplay, &FSegment);
-            XSync(FDisplay, False);
-            XSetErrorHandler(Previous);
-            // Marked for removal now, it goes once both sides have let go, even if we end abruptly.
-            shmctl(FSegment.shmid, IPC_RMID, nullptr);
-            if (!AttachFailed) return FShared = true;
-            shmdt(FSegment.shmaddr);
-        } else {
-            shmctl(FSegment.shmid, IPC_RMID, nullptr);
-        }
+    FSegment.ShmId = shmget(IPC_PRIVATE, static_cast<std::size_t>(FImage->bytes_per_line) * Height, IPC_CREAT | 0600);
+    if (FSegment.ShmId < 0) return false;
+    FSegment.Address = static_cast<char*>(shmat(FSegment.ShmId, nullptr, 0));
+    if (reinterpret_cast<std::intptr_t>(FSegment.Address) == -1) {  // shmat's failure is (void*)-1
+        shmctl(FSegment.ShmId, IPC_RMID, nullptr);
+        return false;
     }
-    FImage->data = nullptr;
-    XDestroyImage(FImage);
-    FImage = nullptr;
-    return false;
+    AttachFailed = false;
+    XErrorHandler Previous = XSetErrorHandler(CatchAttachError);
+    AttachShared(FDisplay, FSharedOpcode, FSegment);
+    XSync(FDisplay, False);
+    XSetErrorHandler(Previous);
+    // Marked for removal now, it goes once both sides have let go, even if we end abruptly.
+    shmctl(FSegment.ShmId, IPC_RMID, nullptr);
+    if (AttachFailed) {
+        shmdt(FSegment.Address);
+        return false;
+    }
+    FImage->data = FSegment.Address;
+    return FShared = true;
 }
 
 TX11Frame::~TX11Frame()
 {
     if (FShared) {
-        XShmDetach(FDisplay, &FSegment);
+        DetachShared(FDisplay, FSharedOpcode, FSegment);
         XSync(FDisplay, False);  // the server lets go before the memory does
-        shmdt(FSegment.shmaddr);
+        shmdt(FSegment.Address);
     }
     FImage->data = nullptr;  // the pixels are the segment's or the vector's
     XDestroyImage(FImage);
@@ -122,7 +116,7 @@ void TX11Frame::Put(Window W, GC Gc, std::span<const TRect> Rects)
         if (FShared) {
             // No completion event: it would wake the program once more for every put.
             FLastPut = NextRequest(FDisplay);
-            XShmPutImage(FDisplay, W, Gc, FImage, X, Y, C.Left, C.Top, Width, Height, False);
+            PutShared(FDisplay, FSharedOpcode, W, Gc, *FImage, FSegment, X, Y, C.Left, C.Top, Width, Height);
         } else {
             XPutImage(FDisplay, W, Gc, FImage, X, Y, C.Left, C.Top, Width, Height);
         }

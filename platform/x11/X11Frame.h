@@ -9,20 +9,20 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
 #include "platform/Canvas.h"
+#include "platform/x11/X11SharedMemory.h"
 #include "platform/x11/X11Visual.h"
 
 class TX11Frame {
 public:
-    // Room for a paint of up to Width by Height. TryShared when the server has MIT-SHM; the attach
-    // may still fail, and plain memory serves.
-    TX11Frame(Display* D, const TX11Visual& Visual, int Width, int Height, bool TryShared);
+    // Room for a paint of up to Width by Height. SharedOpcode is MIT-SHM's where the server has it
+    // and frames may be shared, else 0; the attach may still fail, and plain memory serves.
+    TX11Frame(Display* D, const TX11Visual& Visual, int Width, int Height, int SharedOpcode);
     ~TX11Frame();
     TX11Frame(const TX11Frame&) = delete;
     TX11Frame& operator=(const TX11Frame&) = delete;
@@ -37,7 +37,8 @@ public:
     void Put(Window W, GC Gc, std::span<const TRect> Rects);
 
 private:
-    bool AttachShared(const XVisualInfo& Visual, int Width, int Height);
+    // The image's pixels in a segment the server has attached, for a frame of Height rows.
+    bool TryShared(int Height);
     // Until the server has read the last shared put, the image must not be written.
     void AwaitLastPut();
     // The layer's pixels in these rectangles written into the image in the visual's format.
@@ -49,7 +50,8 @@ private:
     XImage* FImage = nullptr;  // shaped as the last paint's bounds
     TRect FBounds;             // the last paint's, in window coordinates
     bool FShared = false;
-    XShmSegmentInfo FSegment{};
+    int FSharedOpcode;
+    TX11SharedSegment FSegment;
     unsigned long FLastPut = 0;  // the request number of the last shared put
     // Left as allocated: a page is touched only when a paint first reaches it.
     std::unique_ptr<std::uint32_t[]> FPlain;    // the image's pixels when not shared

@@ -14,6 +14,7 @@
 #include "platform/HostChoice.h"
 #include "platform/SysUtils.h"
 #include "platform/atspi/AtSpiBridge.h"
+#include "platform/x11/X11SharedMemory.h"
 #include "platform/x11/X11Window.h"
 #include "platform/x11/XErrors.h"
 #include "platform/x11/XResources.h"
@@ -45,7 +46,7 @@ void TX11Host::Open()
     MarkLossOf(FDisplay, FLost);
     FVisual = std::make_unique<TX11Visual>(FDisplay, DefaultScreen(FDisplay));
     FAtoms.Intern(FDisplay);
-    FSharedFrames = FSharedFrames && XShmQueryExtension(FDisplay);
+    if (FSharedFrames) FSharedFramesOpcode = SharedMemoryOpcode(FDisplay);
     // A desktop changes its text scale by changing Xft.dpi in the root window's resources.
     XSelectInput(FDisplay, DefaultRootWindow(FDisplay), PropertyChangeMask);
     FPixelsPerInch = PixelsPerInch();

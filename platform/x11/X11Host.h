@@ -34,8 +34,9 @@ public:
     // A window going away stops receiving events.
     void Forget(const TX11Window* Window);
     Display* Connection() const { return FDisplay; }
-    // Whether frames may be shared with the server: asked for, and the server can.
-    bool SharedFrames() const { return FSharedFrames; }
+    // MIT-SHM's opcode where frames may be shared with the server (asked for, and the server can),
+    // else 0.
+    int SharedFramesOpcode() const { return FSharedFramesOpcode; }
     Window MessageBoxHandle() const { return FMessageBox ? FMessageBox->Handle() : None; }
 
 private:
@@ -49,6 +50,7 @@ private:
     bool WaitInput(THostEvent& Event);
 
     bool FSharedFrames;
+    int FSharedFramesOpcode = 0;
     Display* FDisplay = nullptr;
     bool FLost = false;
     std::unique_ptr<TX11Visual> FVisual;

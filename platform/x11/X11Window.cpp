@@ -141,7 +141,7 @@ TFrameBuffer TX11Window::Frame(const TRect& Bounds)
 {
     if (!FFrame || FFrame->Width() != FClient.X || FFrame->Height() != FClient.Y) {
         FFrame.reset();
-        FFrame = std::make_unique<TX11Frame>(FDisplay, FVisual, FClient.X, FClient.Y, FHost.SharedFrames());
+        FFrame = std::make_unique<TX11Frame>(FDisplay, FVisual, FClient.X, FClient.Y, FHost.SharedFramesOpcode());
     }
     return FFrame->Pixels(Bounds);
 }

@@ -82,7 +82,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "package version is '$(field Version)', expected $version"
 depends=$(field Depends)
 depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-for lib in libc6 libx11-6 libxext6 libfontconfig1 libfreetype6 fonts-dejavu-core; do
+for lib in libc6 libx11-6 libfontconfig1 libfreetype6 fonts-dejavu-core; do
   grep -Fxq "$lib" <<<"$depended" || fail "Depends lacks $lib: $depends"
 done
 # SDL2 is installed for the tests' font reference only; the program must not come to need it.
