@@ -64,8 +64,17 @@ void ShowHidden(Display* D, Window StandIn, const TX11Atoms& Atoms)
     long States[] = {static_cast<long>(Atoms.NetWmStateSkipTaskbar), static_cast<long>(Atoms.NetWmStateSkipPager)};
     XChangeProperty(D, StandIn, Atoms.NetWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(States), 2);
-    XSelectInput(D, StandIn, PropertyChangeMask);
+    // Selected after the program's own properties are set, so every event of it is the manager's doing.
+    XSelectInput(D, StandIn, PropertyChangeMask | StructureNotifyMask);
     XMapWindow(D, StandIn);
+}
+
+// A manager holds the root's substructure redirect: every map of a top-level window goes to it, and
+// none shows until it acts on it.
+bool ManagerRedirects(Display* D)
+{
+    XWindowAttributes Root{};
+    return XGetWindowAttributes(D, DefaultRootWindow(D), &Root) && (Root.all_event_masks & SubstructureRedirectMask);
 }
 
 struct TWanted {
@@ -73,11 +82,18 @@ struct TWanted {
     Atom Name;
 };
 
-Bool IsExtentsSet(Display*, XEvent* E, XPointer Arg)
+// The answer on either window, or anything the manager does to the stand-in: it has begun to frame it.
+Bool IsFromManager(Display*, XEvent* E, XPointer Arg)
 {
     const auto* Wanted = reinterpret_cast<const TWanted*>(Arg);
-    return E->type == PropertyNotify && (E->xproperty.window == Wanted->W || E->xproperty.window == Wanted->StandIn) &&
-           E->xproperty.atom == Wanted->Name && E->xproperty.state == PropertyNewValue;
+    if (Wanted->StandIn != None && E->xany.window == Wanted->StandIn) return True;
+    return E->type == PropertyNotify && E->xproperty.window == Wanted->W && E->xproperty.atom == Wanted->Name &&
+           E->xproperty.state == PropertyNewValue;
+}
+
+bool IsExtentsSet(const XEvent& E, const TWanted& Wanted)
+{
+    return E.type == PropertyNotify && E.xproperty.atom == Wanted.Name && E.xproperty.state == PropertyNewValue;
 }
 
 }  // namespace
@@ -98,10 +114,19 @@ std::chrono::microseconds FrameAnswerGrace(std::chrono::microseconds RoundTrip)
 
 std::chrono::microseconds StandInGrace(std::chrono::microseconds RoundTrip)
 {
-    // Measured: fluxbox tells 4-8 ms after the map, KWin 20-35 ms, with 0.2 ms round trips; one
-    // that has not told by the end falls back on the fit once the window is shown.
+    // Measured: fluxbox tells 2-7 ms after it begins to frame, KWin 9-40 ms on a busy machine, with
+    // its steps at most 38 ms apart; one that has not told by the end falls back on the fit once the
+    // window is shown.
     constexpr std::chrono::microseconds Least{100000}, Most{250000};
     return std::clamp(Least + 200 * RoundTrip, Least, Most);
+}
+
+std::chrono::milliseconds StandInPatience()
+{
+    // Measured: KWin begins 0.4-174 ms after the map on a machine with more than twice as many busy
+    // processes as processors. One that has not begun by the end is taken for hung, or for one that
+    // leaves minimised windows alone.
+    return std::chrono::milliseconds(1000);
 }
 
 std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, Window StandIn, const TX11Atoms& Atoms)
@@ -109,18 +134,28 @@ std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, Window StandI
     struct TDestroy {
         Display* D;
         Window StandIn;
-        ~TDestroy() { XDestroyWindow(D, StandIn); }
+        ~TDestroy()
+        {
+            // Nothing more of it reaches the program's queue, not even its destruction.
+            XSelectInput(D, StandIn, NoEventMask);
+            XDestroyWindow(D, StandIn);
+        }
     } Destroy{D, StandIn};
     if (!ManagerRunning(D, Atoms)) return {};
     RequestFrameExtents(D, W, Atoms);
     const bool Shown = ManagerLists(D, Atoms, Atoms.NetFrameExtents);
     if (Shown) ShowHidden(D, StandIn, Atoms);
+    // A manager that frames every window shows none before it has framed it: one slow to begin on
+    // the stand-in would be as slow with the program's window, which waiting for it does not delay.
+    const bool Framing = Shown && ManagerRedirects(D);
     // After the round trip the manager has the request and the map; the grace is for it to act.
     const auto Sent = std::chrono::steady_clock::now();
     XSync(D, False);
     const auto Synced = std::chrono::steady_clock::now();
     const auto RoundTrip = std::chrono::duration_cast<std::chrono::microseconds>(Synced - Sent);
-    const auto Deadline = Synced + (Shown ? StandInGrace(RoundTrip) : FrameAnswerGrace(RoundTrip));
+    const auto Grace = Shown ? StandInGrace(RoundTrip) : FrameAnswerGrace(RoundTrip);
+    const auto Latest = Synced + (Framing ? StandInPatience() : Grace);
+    auto Deadline = Latest;
 
     // The answer is a change of the property, told as an event of the window's: wait on the
     // connection for it, not in a loop that asks.
@@ -128,8 +163,13 @@ std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, Window StandI
     XEvent Event;
     for (;;) {
         // Sends what is buffered and takes in what has arrived, keeping every other event queued.
-        if (XCheckIfEvent(D, &Event, IsExtentsSet, reinterpret_cast<XPointer>(&Wanted)))
-            return ReadFrameExtents(D, Event.xproperty.window, Atoms);
+        if (XCheckIfEvent(D, &Event, IsFromManager, reinterpret_cast<XPointer>(&Wanted))) {
+            if (IsExtentsSet(Event, Wanted)) return ReadFrameExtents(D, Event.xproperty.window, Atoms);
+            // The manager is framing the stand-in, a step at a time: the extents come as one of the
+            // steps, or not at all once it has gone quiet.
+            Deadline = std::min(Latest, std::chrono::steady_clock::now() + Grace);
+            continue;
+        }
         auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
         if (Left.count() <= 0) return {};
         pollfd Connection{ConnectionNumber(D), POLLIN, 0};

@@ -22,7 +22,9 @@ std::optional<TFrameExtents> ReadFrameExtents(Display* D, Window W, const TX11At
 // StandIn, iconic and kept off the taskbar and pager, so that nothing of it shows: it frames it as
 // it will frame W, and tells. The first answer is taken. Nothing at once without a manager, and
 // nothing when no answer has come within a short grace after a round trip, by when a manager that
-// answers has done so. Other events that arrive meanwhile stay queued.
+// answers has done so; a manager that frames every window is waited for until it has begun to frame
+// the stand-in and then gone quiet for that grace, or is taken for hung. Other events that arrive
+// meanwhile stay queued.
 // StandIn: an unmapped top-level window that is W to the manager (its place, size, class and
 // caption); it is destroyed in any case.
 std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, Window StandIn, const TX11Atoms& Atoms);
@@ -30,6 +32,8 @@ std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, Window StandI
 // How long to wait after the round trip, given how long it took: a manager answers within a few
 // times what a request to the server costs, and a busy machine slows both alike.
 std::chrono::microseconds FrameAnswerGrace(std::chrono::microseconds RoundTrip);
-// The same for a stand-in: a manager frames a window in the time it takes to make a frame, which
-// is many requests of its own.
+// The same for a stand-in, after each step the manager takes to frame it: making a frame is many
+// requests of its own.
 std::chrono::microseconds StandInGrace(std::chrono::microseconds RoundTrip);
+// How long a manager that frames every window may take to begin on the stand-in.
+std::chrono::milliseconds StandInPatience();

@@ -73,9 +73,6 @@ struct TManager {
     std::vector<std::string> Env;
     // Whether the test minimises, maximises and closes through it, as through a desktop's manager.
     bool Desktop;
-    // Whether its first frame is only reported, not required: KWin on a busy machine can frame the
-    // program's stand-in later than the program waits, and its first frame is then the fallback.
-    bool FirstFrameReported = false;
 };
 
 const TManager Managers[] = {
@@ -115,8 +112,7 @@ const TManager Managers[] = {
      "kwin_x11",
      [](const std::string& Path, const TempDir&) { return std::vector<std::string>{Path}; },
      {"KWIN_COMPOSE=N"},
-     false,
-     true},
+     false},
 };
 
 // The manager makes and destroys windows of its own while the test walks the tree, so a window
@@ -336,14 +332,9 @@ TEST_P(WindowManagerTest, FrameIsTheFormsSizeAndPlace)
     ASSERT_TRUE(Ours.Shown) << "no map of the frame was seen";
     EXPECT_EQ(Ours.AtMap.X, 192);
     EXPECT_EQ(Ours.AtMap.Y, 114);
-    if (GetParam().FirstFrameReported) {
-        std::printf("[ e2e ] %s: first frame %ux%u, %s\n", GetParam().Name, Ours.AtMap.Width + 2 * Ours.AtMap.Border,
-                    Ours.AtMap.Height + 2 * Ours.AtMap.Border, Ours.ResizedAfter ? "then resized" : "kept");
-    } else {
-        EXPECT_EQ(Ours.AtMap.Width + 2 * Ours.AtMap.Border, 511u) << "the frame's outer width when first shown";
-        EXPECT_EQ(Ours.AtMap.Height + 2 * Ours.AtMap.Border, 509u) << "the frame's outer height when first shown";
-        EXPECT_FALSE(Ours.ResizedAfter) << "the frame changed size after it was shown";
-    }
+    EXPECT_EQ(Ours.AtMap.Width + 2 * Ours.AtMap.Border, 511u) << "the frame's outer width when first shown";
+    EXPECT_EQ(Ours.AtMap.Height + 2 * Ours.AtMap.Border, 509u) << "the frame's outer height when first shown";
+    EXPECT_FALSE(Ours.ResizedAfter) << "the frame changed size after it was shown";
     for (const auto& [W, F] : Frames)
         EXPECT_FALSE(W != Frame && F.Framed && F.Shown) << "another frame was shown, 0x" << std::hex << W << std::dec
                                                         << " " << F.AtMap.Width << "x" << F.AtMap.Height;

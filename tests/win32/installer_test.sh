@@ -13,6 +13,8 @@ src=$1 build=$2 cpack=$3 version=$4
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
 source "$here/../support/xvfb.sh"
+# shellcheck source=program_window.sh
+source "$here/program_window.sh"
 name=LetterBoard-$version-win64
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -173,28 +175,8 @@ if has_key "$(key_of HKLM)"; then fail "the user's installation wrote an uninsta
 # --- the installed program starts and closes ---
 wine "$user_folder\\letterboard.exe" </dev/null >"$tmp/app.log" 2>&1 &
 app_pid=$!
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the installed program exited before showing its window:"$'\n'"$(cat "$tmp/app.log")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "the installed program showed no window titled Form1 within 20 s"
-# Closed as a window manager closes a window (WM_DELETE_WINDOW, which Wine gives the program as
-# WM_CLOSE); only this window: other tests' programs share the prefix.
-python3 "$here/close_window.py" "$window" || fail "could not ask the program's window to close"
-status=
-for _ in $(seq 100); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    wait "$app_pid" && status=0 || status=$?
-    app_pid=
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "the installed program was still running 10 s after it was asked to close"
-[ "$status" = 0 ] || fail "the installed program exited with status $status:"$'\n'"$(cat "$tmp/app.log")"
+wait_for_window "the installed program" "$tmp/app.log"
+close_window_and_wait "the installed program" "$tmp/app.log"
 
 # All users, beside the user's own.
 wine_quiet "$installer" /S /AllUsers || fail "the silent install for all users failed:"$'\n'"$(cat "$tmp/wine.log")"

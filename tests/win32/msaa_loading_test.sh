@@ -11,6 +11,8 @@ program=$1 client=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
 source "$here/../support/xvfb.sh"
+# shellcheck source=program_window.sh
+source "$here/program_window.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -n "${WINEPREFIX:-}" ] && [ -f "$WINEPREFIX/system.reg" ] || fail "WINEPREFIX names no prefix: run through ctest"
@@ -50,31 +52,11 @@ unset WAYLAND_DISPLAY
 start() {
   WINEDEBUG=+pid,+loaddll WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}$1" wine "$program" </dev/null >"$tmp/app.out" 2>"$tmp/app.err" &
   app_pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program exited before showing its window:"$'\n'"$(cat "$tmp/app.err")"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "the program showed no window titled Form1 within 20 s"
+  wait_for_window "the program" "$tmp/app.err"
   # The first paint is out and the program waits for events: what it loads at start is loaded.
   sleep 1
 }
-stop() {
-  python3 "$here/close_window.py" "$window" || fail "could not ask the program's window to close"
-  local status=
-  for _ in $(seq 100); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-      wait "$app_pid" && status=0 || status=$?
-      app_pid=
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$status" ] || fail "the program was still running 10 s after it was asked to close"
-  [ "$status" = 0 ] || fail "the program exited with status $status:"$'\n'"$(cat "$tmp/app.err")"
-}
+stop() { close_window_and_wait "the program" "$tmp/app.err"; }
 # Which of oleaut32 and oleacc the program's own process has loaded so far, as "name.dll path".
 # Wine's own X11 driver loads ole32 into every program that shows a window, for its own purposes,
 # so ole32 can show only in the imports above.
