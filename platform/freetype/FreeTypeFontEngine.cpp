@@ -20,6 +20,7 @@
 #include "platform/CodePage.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
+#include "platform/freetype/FontFileStream.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ private:
         auto Found = Faces.find({Face.File, Face.Index});
         if (Found != Faces.end()) return Found->second;
         FT_Face F = nullptr;
-        FT_Error Error = FT_New_Face(Library, Face.File.c_str(), Face.Index, &F);
+        FT_Error Error = OpenFontFile(Library, Face.File.c_str(), Face.Index, &F);
         if (Error) throw EPlatformError("cannot open font " + Face.File + ": " + FreeTypeMessage(Error));
         if (!FT_IS_SCALABLE(F)) {
             FT_Done_Face(F);

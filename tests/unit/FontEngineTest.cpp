@@ -221,6 +221,19 @@ TEST_F(FontEngineTest, MasksAreMadeOnceAndStayPut)
     EXPECT_EQ(Engine.TextExtent(Font, ""), (TTextExtent{0, 38}));
 }
 
+// A face is read from its file, never mapped: mapped, every glyph read brings a block of the file's
+// pages around it into the program's memory.
+TEST_F(FontEngineTest, FontFilesAreReadNotMapped)
+{
+    TFontEngine& Engine = TFontEngine::Instance();
+    TFont Font = MakeFont("MS Sans Serif", -32);
+    const std::string File = std::filesystem::canonical(Engine.FontFile(Font, "A")).string();
+    EXPECT_GT(Engine.Mask(Font, "A\xC6\xDF").Width, 0);
+    std::ifstream Maps("/proc/self/maps");
+    ASSERT_TRUE(Maps);
+    for (std::string Line; std::getline(Maps, Line);) EXPECT_EQ(Line.find(File), std::string::npos) << Line;
+}
+
 // A face fontconfig lists but FreeType cannot read, and a size no face can take, fail with the file
 // and FreeType's reason.
 TEST_F(FontEngineTest, FontsThatCannotOpenSayWhichAndWhy)
