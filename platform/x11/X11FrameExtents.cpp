@@ -143,18 +143,18 @@ std::optional<TFrameExtents> AskFrameExtents(Display* D, Window W, Window StandI
     } Destroy{D, StandIn};
     if (!ManagerRunning(D, Atoms)) return {};
     RequestFrameExtents(D, W, Atoms);
-    const bool Shown = ManagerLists(D, Atoms, Atoms.NetFrameExtents);
+    // Only to a manager that takes every map: without one, the stand-in would show as it is. Such a
+    // manager shows no window before it has framed it, so one slow to begin on the stand-in would
+    // be as slow with the program's window, which waiting for it does not delay.
+    const bool Shown = ManagerLists(D, Atoms, Atoms.NetFrameExtents) && ManagerRedirects(D);
     if (Shown) ShowHidden(D, StandIn, Atoms);
-    // A manager that frames every window shows none before it has framed it: one slow to begin on
-    // the stand-in would be as slow with the program's window, which waiting for it does not delay.
-    const bool Framing = Shown && ManagerRedirects(D);
     // After the round trip the manager has the request and the map; the grace is for it to act.
     const auto Sent = std::chrono::steady_clock::now();
     XSync(D, False);
     const auto Synced = std::chrono::steady_clock::now();
     const auto RoundTrip = std::chrono::duration_cast<std::chrono::microseconds>(Synced - Sent);
     const auto Grace = Shown ? StandInGrace(RoundTrip) : FrameAnswerGrace(RoundTrip);
-    const auto Latest = Synced + (Framing ? StandInPatience() : Grace);
+    const auto Latest = Synced + (Shown ? StandInPatience() : Grace);
     auto Deadline = Latest;
 
     // The answer is a change of the property, told as an event of the window's: wait on the

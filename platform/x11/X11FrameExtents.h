@@ -18,12 +18,12 @@ std::optional<TFrameExtents> ReadFrameExtents(Display* D, Window W, const TX11At
 
 // Before W is mapped: the frame a running manager will give W. The manager is asked
 // (_NET_REQUEST_FRAME_EXTENTS, whether or not it lists that it answers: some answer unlisted, some
-// listed never do). One that says it sets the extents of the windows it frames is also shown
-// StandIn, iconic and kept off the taskbar and pager, so that nothing of it shows: it frames it as
-// it will frame W, and tells. The first answer is taken. Nothing at once without a manager, and
-// nothing when no answer has come within a short grace after a round trip, by when a manager that
-// answers has done so; a manager that frames every window is waited for until it has begun to frame
-// the stand-in and then gone quiet for that grace, or is taken for hung. Other events that arrive
+// listed never do). One that takes every map and says it sets the extents of the windows it frames
+// is also shown StandIn, iconic and kept off the taskbar and pager, so that nothing of it shows: it
+// frames it as it will frame W, and tells. The first answer is taken. Nothing at once without a
+// manager, and nothing when no answer has come within a short grace after a round trip, by when a
+// manager that answers has done so; one shown the stand-in is waited for until it has begun to
+// frame it and then gone quiet for that grace, or is taken for hung. Other events that arrive
 // meanwhile stay queued.
 // StandIn: an unmapped top-level window that is W to the manager (its place, size, class and
 // caption); it is destroyed in any case.

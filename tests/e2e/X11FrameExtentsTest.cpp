@@ -26,21 +26,24 @@ constexpr long Extents[4] = {2, 3, 20, 4};  // left, right, top, bottom
 
 struct TManagerBehaviour {
     const char* Name;
+    // Whether it is running: one that has ended leaves its word on the root behind.
+    bool Running;
     // How long it takes to begin framing each window shown to it, as a busy manager does.
     std::chrono::milliseconds BeginsAfter;
-    // Whether it sets _NET_FRAME_EXTENTS on what it frames, as it lists it does.
-    bool TellsItsFrame;
+    // How many of the four values of _NET_FRAME_EXTENTS it sets on what it frames, as it lists it
+    // does: 0 when it sets none.
+    int TellsValues;
 };
 
-// Holds the root's redirect and lists the frame extents, as KWin does, and never answers
-// _NET_REQUEST_FRAME_EXTENTS. Runs in a process of its own until killed; says on Ready once it holds
-// the redirect.
+// Lists the frame extents and holds the root's redirect, as KWin does, and never answers
+// _NET_REQUEST_FRAME_EXTENTS. Runs in a process of its own until killed; says on Ready once it is
+// in place.
 [[noreturn]] void RunManager(const std::string& DisplayName, const TManagerBehaviour& Behaviour, int Ready)
 {
     Display* M = XOpenDisplay(DisplayName.c_str());
     if (!M) _exit(2);
     Window Root = DefaultRootWindow(M);
-    XSelectInput(M, Root, SubstructureRedirectMask | SubstructureNotifyMask);
+    if (Behaviour.Running) XSelectInput(M, Root, SubstructureRedirectMask | SubstructureNotifyMask);
     Window Check = XCreateSimpleWindow(M, Root, -10, -10, 1, 1, 0, 0, 0);
     XChangeProperty(M, Root, XInternAtom(M, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&Check), 1);
@@ -50,8 +53,10 @@ struct TManagerBehaviour {
     XChangeProperty(M, Root, XInternAtom(M, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(Supported), 2);
     XSync(M, False);
+    if (!Behaviour.Running) XCloseDisplay(M);
     if (write(Ready, "r", 1) != 1) _exit(2);
     close(Ready);
+    if (!Behaviour.Running) pause();
     for (;;) {
         XEvent E;
         XNextEvent(M, &E);
@@ -73,9 +78,9 @@ struct TManagerBehaviour {
             Window Frame = XCreateSimpleWindow(M, Root, A.x, A.y, static_cast<unsigned>(A.width + 5),
                                                static_cast<unsigned>(A.height + 24), 0, 0, 0);
             XReparentWindow(M, W, Frame, 2, 20);
-            if (Behaviour.TellsItsFrame)
+            if (Behaviour.TellsValues > 0)
                 XChangeProperty(M, W, XInternAtom(M, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(Extents), 4);
+                                reinterpret_cast<const unsigned char*>(Extents), Behaviour.TellsValues);
             XWMHints* Hints = XGetWMHints(M, W);
             bool Iconic = Hints && (Hints->flags & StateHint) && Hints->initial_state == IconicState;
             if (Hints) XFree(Hints);
@@ -125,20 +130,40 @@ protected:
 };
 
 const TManagerBehaviour Behaviours[] = {
-    {"Prompt", 0ms, true},
+    {"Prompt", true, 0ms, 4},
     // Later than a short grace after the round trip: only waiting until it begins gets its frame.
-    {"SlowToBegin", 600ms, true},
-    {"FramesWithoutTelling", 0ms, false},
+    {"SlowToBegin", true, 600ms, 4},
+    {"FramesWithoutTelling", true, 0ms, 0},
+    {"TellsTooFewValues", true, 0ms, 2},
+    {"Ended", false, 0ms, 4},
 };
 
-// The client is fitted to the frame before it is first shown, however late the manager is to begin;
-// one that frames without telling leaves the client the form's size, to be fitted once it tells.
+// The client is fitted to the frame before it is first shown, however late the manager is to begin,
+// and nothing of the program's shows meanwhile. Without a frame told in full, the client is the
+// form's size, to be fitted if the manager tells later.
 TEST_P(X11FrameExtentsTest, ClientIsFittedToTheFrameBeforeItShows)
 {
+    // What the server maps at the top level, seen from a connection of the test's own.
+    Display* Watch = XOpenDisplay(Server.DisplayName().c_str());
+    ASSERT_NE(Watch, nullptr);
+    XSelectInput(Watch, DefaultRootWindow(Watch), SubstructureNotifyMask);
+    XSync(Watch, False);
     Board = Host->CreateWindow({Outer, "Board", {}, {"boardtest", "org.example.BoardTest"}});
-    TPoint Want = GetParam().TellsItsFrame ? TPoint{Outer.Width() - static_cast<int>(Extents[0] + Extents[1]),
-                                                    Outer.Height() - static_cast<int>(Extents[2] + Extents[3])}
-                                           : TPoint{Outer.Width(), Outer.Height()};
+    XSync(Host->Connection(), False);
+    XSync(Watch, False);  // after every event of what the program did, which the server sent first
+    int Mapped = 0;
+    while (XPending(Watch)) {
+        XEvent E;
+        XNextEvent(Watch, &E);
+        Mapped += E.type == MapNotify;
+    }
+    XCloseDisplay(Watch);
+    EXPECT_EQ(Mapped, 0) << "a window was shown while the program waited for its frame";
+
+    const bool Told = GetParam().Running && GetParam().TellsValues == 4;
+    TPoint Want = Told ? TPoint{Outer.Width() - static_cast<int>(Extents[0] + Extents[1]),
+                                Outer.Height() - static_cast<int>(Extents[2] + Extents[3])}
+                       : TPoint{Outer.Width(), Outer.Height()};
     EXPECT_EQ(Board->ClientSize(), Want);
     Window W = static_cast<TX11Window*>(Board.get())->Handle();
     XWindowAttributes A{};
